@@ -1,0 +1,71 @@
+#include "dsp/EnvelopeFollower.h"
+
+#include "dsp/VectorOps.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace OrvaleDSP;
+
+EnvelopeFollower::EnvelopeFollower()
+{
+    VectorOps::zero (work, blockCapacity);
+    levels.assign ((size_t) numChannels, 0.0f);
+}
+
+void EnvelopeFollower::prepare (int newNumChannels, double newSampleRate)
+{
+    ProcessBlock::prepare (newNumChannels, newSampleRate);
+    sensitivity.prepare (newNumChannels, newSampleRate);
+    levels.assign ((size_t) std::max (0, newNumChannels), 0.0f);
+    VectorOps::zero (work, blockCapacity);
+}
+
+void EnvelopeFollower::reset()
+{
+    std::fill (levels.begin(), levels.end(), 0.0f);
+}
+
+float EnvelopeFollower::slopeFactor (float timeMs) const noexcept
+{
+    // The reciprocal of the time in samples: one call of n samples covers the
+    // fraction n * c of the distance to the measured level.
+    if (timeMs == 0.0f)
+        return 1.0f;
+    return (float) (1.0 / ((double) std::max (timeMs, 0.01f) * sampleRate * 0.001));
+}
+
+void EnvelopeFollower::follow (const float* input, uint64_t numSamples, uint64_t channel, float attackMs,
+                               float releaseMs, const float* sensitivityDb, float* output) noexcept
+{
+    if (numSamples == 0)
+        return;
+
+    VectorOps::copy (work, input, numSamples);
+    sensitivity.process (work, numSamples, GainParameters { 0.0f, sensitivityDb });
+
+    const float level = std::sqrt (VectorOps::maxAbs (work, numSamples));
+    const float stored = levels[channel];
+
+    float slope, lower, upper;
+    if (level >= stored)
+    {
+        slope = (level - stored) * slopeFactor (attackMs);
+        upper = std::min (level, maxLevel);
+        lower = minLevel;
+    }
+    else
+    {
+        slope = (level - stored) * slopeFactor (releaseMs);
+        lower = std::max (level, minLevel);
+        upper = maxLevel;
+    }
+
+    for (uint64_t i = 0; i < numSamples; ++i)
+        output[i] = stored + (float) i * slope;
+    VectorOps::clamp (output, output, lower, upper, numSamples);
+
+    levels[channel] = std::min (std::max (output[numSamples - 1] + slope, lower), upper);
+
+    VectorOps::multiply (output, output, output, numSamples);
+}

@@ -1,0 +1,32 @@
+#include "dsp/Gain.h"
+
+#include "dsp/VectorOps.h"
+
+#include <cmath>
+
+using namespace OrvaleDSP;
+
+Gain::Gain()
+{
+    VectorOps::zero (scratch, blockCapacity);
+}
+
+void Gain::reset()
+{
+}
+
+void Gain::process (float* buffer, uint64_t numSamples, const GainParameters& parameters) noexcept
+{
+    // ln(10) / 20: 10^(dB/20) written as an exponential, the form the vector
+    // maths offers.
+    if (parameters.gainDbRun == nullptr)
+    {
+        const float gain = (float) std::exp ((double) parameters.gainDb * 0.1151292546497);
+        VectorOps::multiply (buffer, buffer, gain, numSamples);
+        return;
+    }
+
+    VectorOps::multiply (scratch, parameters.gainDbRun, 0.115129255f, numSamples);
+    VectorOps::exp (scratch, scratch, numSamples);
+    VectorOps::multiply (buffer, buffer, scratch, numSamples);
+}

@@ -1,0 +1,283 @@
+#include "dsp/Lfo.h"
+
+#include "dsp/VectorOps.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace OrvaleDSP;
+
+namespace
+{
+constexpr float twoPi = 6.28318548f;
+constexpr float halfPi = 1.57079637f;
+
+inline float fractionalPart (float x) noexcept { return x - std::floor (x); }
+} // namespace
+
+Lfo::Lfo()
+{
+    VectorOps::zero (phaseBuffer, blockCapacity);
+    VectorOps::zero (amplitude, blockCapacity);
+    VectorOps::zero (scratch, blockCapacity);
+    smoothingFilter.setType (BiquadType::Lowpass);
+}
+
+void Lfo::prepare (int newNumChannels, double newSampleRate)
+{
+    ProcessBlock::prepare (newNumChannels, newSampleRate);
+    reset();
+    smoothingFilter.prepare (newNumChannels, newSampleRate);
+    smoothingFilter.controlInterval = blockCapacity;
+}
+
+void Lfo::reset()
+{
+    phase = 0.0f;
+}
+
+void Lfo::setWaveform (int shape) noexcept
+{
+    waveform.store (shape >= LfoShape::Triangle && shape <= LfoShape::Random ? shape : LfoShape::Sine,
+                    std::memory_order_relaxed);
+}
+
+void Lfo::seedRandom (uint32_t seed) noexcept
+{
+    randomState = seed != 0 ? seed : 0x9e3779b9u;
+}
+
+float Lfo::nextRandomValue() noexcept
+{
+    // xorshift32: the C library's rand() takes a lock, which the audio thread
+    // must never do. Its top 24 bits give a uniform value in [-1, 1].
+    randomState ^= randomState << 13;
+    randomState ^= randomState >> 17;
+    randomState ^= randomState << 5;
+    return (float) (randomState >> 8) / (float) 0xffffff * 2.0f - 1.0f;
+}
+
+void Lfo::render (float* output, uint64_t numSamples, uint64_t channel, const LfoInputs& inputs) noexcept
+{
+    if (numSamples == 0)
+        return;
+
+    const int shape = waveform.load (std::memory_order_relaxed);
+    const float stereo = inputs.stereoPhase != nullptr ? inputs.stereoPhase[0] : 0.0f;
+
+    if (syncMode.load (std::memory_order_relaxed) == 1 && isPlaying)
+        renderSynced (numSamples, channel, inputs, shape, stereo);
+    else
+        renderFree (numSamples, channel, inputs, shape, stereo);
+
+    if (inputs.amount != nullptr)
+        VectorOps::multiply (amplitude, inputs.amount, 0.01f, numSamples);
+    else
+        VectorOps::fill (amplitude, 1.0f, numSamples);
+
+    VectorOps::multiply (output, scratch, amplitude, numSamples);
+
+    if (smoothOutput)
+    {
+        BiquadFilterParameters smoothing;
+        smoothing.frequency = 100.0f;
+        smoothing.resonance = -3.0f;
+        smoothing.gain = 0.0f;
+        smoothingFilter.process (output, numSamples, channel, smoothing);
+    }
+}
+
+void Lfo::renderSynced (uint64_t numSamples, uint64_t channel, const LfoInputs& inputs, int shape,
+                        float stereo) noexcept
+{
+    float period = syncRate.load (std::memory_order_relaxed) * beatsPerUnit;
+    if (shape == LfoShape::Random)
+        period *= 0.5f;
+    const float halfPeriod = period * 0.5f;
+
+    const double quartersPerSample = (1.0 / (double) (60.0f / bpm)) / sampleRate;
+    const float start = (float) songPosition - (float) timeSignatureNumerator;
+    const size_t c = channel > 0 ? 1 : 0;
+
+    for (uint64_t i = 0; i < numSamples; ++i)
+    {
+        float pos = (float) ((double) start + (double) i * quartersPerSample);
+
+        // The later channel lags by |stereo| of a period.
+        if (c == 1 && stereo >= 0.0f)
+            pos -= period * stereo;
+        else if (c == 0 && stereo < 0.0f)
+            pos += period * stereo;
+
+        if (inputs.offset != nullptr)
+            pos += period * inputs.offset[i] / 100.0f;
+
+        // Before the song start (pre-roll, or the lagging channel near zero)
+        // the position is negative; fold it into the period so the shapes keep
+        // their range.
+        float x = std::fmod (pos, period);
+        if (x < 0.0f)
+            x += period;
+        if (! (x < period))
+            x = 0.0f;
+        const float u = x / period;
+
+        float value = 0.0f;
+        switch (shape)
+        {
+            case LfoShape::Triangle:
+            {
+                float v = std::fmod (u + 0.25f, 1.0f);
+                if (v > 0.5f)
+                    v = 1.0f - v;
+                value = 4.0f * v - 1.0f;
+                break;
+            }
+            case LfoShape::Saw:
+                value = 2.0f * u - 1.0f;
+                break;
+            case LfoShape::InverseSaw:
+                value = 2.0f * (1.0f - u) - 1.0f;
+                break;
+            case LfoShape::Square:
+                value = x <= halfPeriod ? 1.0f : -1.0f;
+                break;
+            case LfoShape::Random:
+                if (x > halfPeriod)
+                {
+                    armed[c] = true;
+                }
+                else if (armed[c])
+                {
+                    armed[c] = false;
+                    if (numChannels > 1)
+                    {
+                        // The leading channel draws; the lagging one picks the
+                        // value up when its own period starts.
+                        if (stereo >= 0.0f)
+                            held[c] = c == 0 ? nextRandomValue() : held[0];
+                        else
+                            held[c] = c == 1 ? nextRandomValue() : held[1];
+                    }
+                    else
+                    {
+                        held[c] = nextRandomValue();
+                    }
+                }
+                value = held[c];
+                break;
+            case LfoShape::Sine:
+            default:
+                value = std::sin (twoPi * u);
+                break;
+        }
+        scratch[i] = value;
+    }
+}
+
+void Lfo::advanceFreeRandom (uint64_t numSamples, float periodMs, bool hasStereo, float stereo) noexcept
+{
+    const float msPerSample = (float) (1000.0 / sampleRate);
+    const float halfPeriodMs = periodMs * 0.5f;
+    float& r0 = freeRandom[0];
+    float& r1 = freeRandom[1];
+
+    for (uint64_t i = 0; i < numSamples; ++i)
+    {
+        elapsedMs += msPerSample;
+
+        if (! hasStereo)
+        {
+            if (elapsedMs >= halfPeriodMs)
+            {
+                r0 = r1 = nextRandomValue();
+                elapsedMs -= halfPeriodMs;
+            }
+        }
+        else if (stereo == 0.0f && r0 != r1)
+        {
+            r0 = r1 = nextRandomValue();
+        }
+        else if (stereo > 0.0f)
+        {
+            if (elapsedMs >= stereo * periodMs && r0 != r1)
+                r1 = r0;
+            if (elapsedMs >= halfPeriodMs)
+            {
+                r0 = nextRandomValue();
+                elapsedMs -= halfPeriodMs;
+            }
+        }
+        else
+        {
+            if (elapsedMs >= std::fabs (stereo) * periodMs && r0 != r1)
+                r0 = r1;
+            if (elapsedMs >= halfPeriodMs)
+            {
+                r1 = nextRandomValue();
+                elapsedMs -= halfPeriodMs;
+            }
+        }
+    }
+}
+
+void Lfo::renderFree (uint64_t numSamples, uint64_t channel, const LfoInputs& inputs, int shape, float stereo) noexcept
+{
+    float* run = scratch;
+
+    if (channel == 0)
+    {
+        float periodMs;
+        if (syncMode.load (std::memory_order_relaxed) == 1)
+            periodMs = 60.0f / bpm * 1000.0f * syncRate.load (std::memory_order_relaxed) * beatsPerUnit;
+        else
+            periodMs = 1000.0f / std::clamp (inputs.rate != nullptr ? inputs.rate[0] : 1.0f, minRateHz, 80.0f);
+
+        advanceFreeRandom (numSamples, periodMs, inputs.stereoPhase != nullptr, stereo);
+
+        const float increment = periodMs > 0.0f ? (float) ((1.0 / ((double) periodMs * 0.001)) / sampleRate) : 0.0f;
+        for (uint64_t i = 0; i < numSamples; ++i)
+            run[i] = fractionalPart (phase + (float) i * increment);
+        phase = fractionalPart (run[numSamples - 1] + increment);
+
+        VectorOps::copy (phaseBuffer, run, numSamples);
+    }
+    else
+    {
+        VectorOps::copy (run, phaseBuffer, numSamples);
+    }
+
+    // Here the shifted channel leads by the stereo phase, sample by sample.
+    if (inputs.stereoPhase != nullptr && ((channel >= 1 && stereo >= 0.0f) || (channel == 0 && stereo < 0.0f)))
+        for (uint64_t i = 0; i < numSamples; ++i)
+            run[i] = fractionalPart (run[i] + inputs.stereoPhase[i] + 1.0f);
+
+    switch (shape)
+    {
+        case LfoShape::Triangle:
+            for (uint64_t i = 0; i < numSamples; ++i)
+                run[i] = 4.0f * std::min (run[i], 1.0f - run[i]) - 1.0f;
+            break;
+        case LfoShape::Saw:
+            for (uint64_t i = 0; i < numSamples; ++i)
+                run[i] = 2.0f * run[i] - 1.0f;
+            break;
+        case LfoShape::InverseSaw:
+            for (uint64_t i = 0; i < numSamples; ++i)
+                run[i] = 1.0f - 2.0f * run[i];
+            break;
+        case LfoShape::Square:
+            for (uint64_t i = 0; i < numSamples; ++i)
+                run[i] = run[i] <= 0.5f ? 1.0f : -1.0f;
+            break;
+        case LfoShape::Random:
+            VectorOps::fill (run, channel == 0 ? freeRandom[0] : freeRandom[1], numSamples);
+            break;
+        case LfoShape::Sine:
+        default:
+            VectorOps::multiply (run, run, twoPi, numSamples);
+            VectorOps::add (run, run, -halfPi, numSamples);
+            VectorOps::sin (run, run, numSamples);
+            break;
+    }
+}
