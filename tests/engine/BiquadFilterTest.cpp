@@ -1,0 +1,296 @@
+#include "DspTestSignals.h"
+#include "dsp/BiquadFilter.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+using namespace DspTestSignals;
+
+namespace
+{
+constexpr double rate = 48000.0;
+
+BiquadCoefficients designed (float hz, float resonanceDb, float gainDb, int type, float sampleRate = 48000.0f)
+{
+    BiquadCoefficients c;
+    c.sampleRate = sampleRate;
+    c.computeCoefficients (hz, resonanceDb, gainDb, type);
+    return c;
+}
+
+/** A plain transposed direct form II section: the reference the filter must match. */
+struct ReferenceSection
+{
+    double z1 = 0.0, z2 = 0.0;
+
+    void run (const BiquadCoefficients& c, float* samples, size_t n)
+    {
+        for (size_t i = 0; i < n; ++i)
+        {
+            const double x = samples[i];
+            const double y = c.b0 * x + z1;
+            z1 = c.b1 * x - c.a1 * y + z2;
+            z2 = c.b2 * x - c.a2 * y;
+            samples[i] = (float) y;
+        }
+    }
+};
+
+std::vector<float> noise (size_t n, unsigned seed = 7)
+{
+    std::mt19937 generator (seed);
+    std::uniform_real_distribution<float> d (-1.0f, 1.0f);
+    std::vector<float> v (n);
+    for (auto& x : v)
+        x = d (generator);
+    return v;
+}
+
+/** Runs a prepared filter over a whole signal in host-sized chunks. */
+void runFilter (BiquadFilter& filter, std::vector<float>& signal, const BiquadFilterParameters& p, size_t chunk = 512)
+{
+    for (size_t offset = 0; offset < signal.size(); offset += chunk)
+        filter.process (signal.data() + offset, std::min (chunk, signal.size() - offset), 0, p);
+}
+
+BiquadFilterParameters constants (float hz, float resonanceDb, float gainDb = 0.0f)
+{
+    BiquadFilterParameters p;
+    p.frequency = hz;
+    p.resonance = resonanceDb;
+    p.gain = gainDb;
+    return p;
+}
+} // namespace
+
+TEST (BiquadCoefficients, ButterworthLowpassAtOneKilohertz)
+{
+    const auto c = designed (1000.0f, -3.0f, 0.0f, BiquadType::Lowpass);
+    EXPECT_NEAR (c.b0, 0.00391652, 1.0e-6);
+    EXPECT_NEAR (c.b1, 0.00783304, 1.0e-6);
+    EXPECT_NEAR (c.b2, 0.00391652, 1.0e-6);
+    EXPECT_NEAR (c.a1, -1.8155229, 1.0e-6);
+    EXPECT_NEAR (c.a2, 0.8311890, 1.0e-6);
+}
+
+TEST (BiquadCoefficients, PeakAtZeroGainIsFlat)
+{
+    for (float resonance : { -12.0f, -3.0f, 0.0f, 18.0f })
+    {
+        const auto c = designed (2500.0f, resonance, 0.0f, BiquadType::Peak);
+        EXPECT_NEAR (c.b0, 1.0f, 1.0e-6f);
+        EXPECT_EQ (c.b1, c.a1);
+        EXPECT_NEAR (c.b2, c.a2, 1.0e-6f);
+    }
+}
+
+TEST (BiquadCoefficients, UnknownTypeKeepsThePreviousSet)
+{
+    auto c = designed (1000.0f, -3.0f, 0.0f, BiquadType::Highpass);
+    const auto before = c;
+    for (int type : { -1, 8, 42 })
+    {
+        c.computeCoefficients (3000.0f, 6.0f, 0.0f, type);
+        EXPECT_EQ (c.b0, before.b0);
+        EXPECT_EQ (c.b1, before.b1);
+        EXPECT_EQ (c.b2, before.b2);
+        EXPECT_EQ (c.a1, before.a1);
+        EXPECT_EQ (c.a2, before.a2);
+    }
+}
+
+TEST (BiquadFilter, MeasuredResponseOfEveryType)
+{
+    struct Case
+    {
+        const char* name;
+        int type;
+        float cutoff, resonanceDb, gainDb;
+        double probeHz, expectedDb, toleranceDb;
+    };
+
+    // Probe frequencies are whole numbers of cycles per measuring window.
+    const std::vector<Case> cases {
+        { "lowpass at cutoff", BiquadType::Lowpass, 1000.0f, -3.0f, 0.0f, 1000.0, -3.01, 0.02 },
+        { "lowpass passband", BiquadType::Lowpass, 1000.0f, -3.0f, 0.0f, 20.0, 0.0, 0.02 },
+        { "lowpass one octave up", BiquadType::Lowpass, 1000.0f, -3.0f, 0.0f, 2000.0, -12.4, 0.3 },
+        { "highpass at cutoff", BiquadType::Highpass, 1000.0f, -3.0f, 0.0f, 1000.0, -3.01, 0.02 },
+        { "highpass stopband", BiquadType::Highpass, 1000.0f, -3.0f, 0.0f, 100.0, -40.0, 0.3 },
+        { "bandpass centre", BiquadType::Bandpass, 1000.0f, 6.0f, 0.0f, 1000.0, 0.0, 0.02 },
+        { "bandpass far below", BiquadType::Bandpass, 1000.0f, 6.0f, 0.0f, 100.0, -26.0, 0.5 },
+        { "notch centre", BiquadType::Notch, 1000.0f, 0.0f, 0.0f, 1000.0, -60.0, 60.0 },
+        { "notch far away", BiquadType::Notch, 1000.0f, 0.0f, 0.0f, 10000.0, 0.0, 0.3 },
+        { "peak boost centre", BiquadType::Peak, 1000.0f, 0.0f, 6.0f, 1000.0, 6.0, 0.02 },
+        { "peak cut centre", BiquadType::Peak, 1000.0f, 0.0f, -9.0f, 1000.0, -9.0, 0.02 },
+        { "low shelf boost below", BiquadType::LowShelf, 500.0f, 6.0f, 0.0f, 20.0, 6.0, 0.05 },
+        { "low shelf cut below", BiquadType::LowShelf, 500.0f, -6.0f, 0.0f, 20.0, -6.0, 0.05 },
+        { "low shelf above", BiquadType::LowShelf, 500.0f, 6.0f, 0.0f, 15000.0, 0.0, 0.1 },
+        { "high shelf boost above", BiquadType::HighShelf, 500.0f, 6.0f, 0.0f, 15000.0, 6.0, 0.1 },
+        { "high shelf cut above", BiquadType::HighShelf, 500.0f, -6.0f, 0.0f, 15000.0, -6.0, 0.1 },
+        { "high shelf below", BiquadType::HighShelf, 500.0f, 6.0f, 0.0f, 20.0, 0.0, 0.05 },
+        { "allpass at cutoff", BiquadType::Allpass, 1000.0f, 0.0f, 0.0f, 1000.0, 0.0, 0.02 },
+        { "allpass elsewhere", BiquadType::Allpass, 1000.0f, 0.0f, 0.0f, 7000.0, 0.0, 0.02 },
+    };
+
+    for (const auto& c : cases)
+    {
+        BiquadFilter filter;
+        filter.setType (c.type);
+        filter.prepare (1, rate);
+        const double measured = gainDbAt (c.probeHz, rate, [&] (std::vector<float>& s) {
+            runFilter (filter, s, constants (c.cutoff, c.resonanceDb, c.gainDb));
+        });
+        if (c.type == BiquadType::Notch && c.probeHz == c.cutoff)
+            EXPECT_LT (measured, -40.0) << c.name;
+        else
+            EXPECT_NEAR (measured, c.expectedDb, c.toleranceDb) << c.name;
+    }
+}
+
+TEST (BiquadFilter, TwoStagesDoubleTheAttenuation)
+{
+    BiquadFilter filter;
+    filter.setType (BiquadType::Lowpass);
+    filter.statesPerChannel = 2;
+    filter.stageCount = 2;
+    filter.prepare (1, rate);
+    EXPECT_NEAR (gainDbAt (1000.0, rate, [&] (auto& s) { runFilter (filter, s, constants (1000.0f, -3.0f)); }), -6.02,
+                 0.03);
+}
+
+TEST (BiquadFilter, ConstantRunsEqualOneCoefficientSetOverTheBlock)
+{
+    BiquadFilter filter;
+    filter.setType (BiquadType::Lowpass);
+    filter.controlInterval = 8;
+    filter.prepare (2, rate);
+
+    const std::vector<float> frequency (512, 1200.0f), resonance (512, 4.0f);
+    BiquadFilterParameters p;
+    p.frequencyRun = frequency.data();
+    p.resonanceRun = resonance.data();
+
+    auto signal = noise (2048);
+    auto expected = signal;
+    ReferenceSection reference;
+    const auto c = designed (1200.0f, 4.0f, 0.0f, BiquadType::Lowpass);
+
+    for (size_t offset = 0; offset < signal.size(); offset += 512)
+    {
+        filter.process (signal.data() + offset, 512, 1, p);
+        reference.run (c, expected.data() + offset, 512);
+    }
+    for (size_t i = 0; i < signal.size(); ++i)
+        ASSERT_EQ (signal[i], expected[i]) << i;
+}
+
+TEST (BiquadFilter, CoefficientsFollowTheRunEveryControlInterval)
+{
+    BiquadFilter filter;
+    filter.setType (BiquadType::Lowpass);
+    filter.controlInterval = 8;
+    filter.prepare (1, rate);
+
+    std::vector<float> frequency (64), resonance (64, -3.0f);
+    for (size_t i = 0; i < frequency.size(); ++i)
+        frequency[i] = 200.0f + 50.0f * (float) i;
+    BiquadFilterParameters p;
+    p.frequencyRun = frequency.data();
+    p.resonanceRun = resonance.data();
+
+    auto signal = noise (64, 3);
+    auto expected = signal;
+    filter.process (signal.data(), signal.size(), 0, p);
+
+    ReferenceSection reference;
+    for (size_t offset = 0; offset < 64; offset += 8)
+        reference.run (designed (frequency[offset], -3.0f, 0.0f, BiquadType::Lowpass), expected.data() + offset, 8);
+
+    for (size_t i = 0; i < signal.size(); ++i)
+        ASSERT_EQ (signal[i], expected[i]) << i;
+}
+
+TEST (BiquadFilter, TypeChangeKeepsTheMemory)
+{
+    BiquadFilter filter;
+    filter.setType (BiquadType::Notch);
+    filter.prepare (1, rate);
+    auto signal = noise (1024, 11);
+    auto expected = signal;
+
+    filter.process (signal.data(), 512, 0, constants (900.0f, 3.0f));
+    filter.reset();
+    filter.setType (BiquadType::Bandpass);
+    filter.process (signal.data() + 512, 512, 0, constants (900.0f, 3.0f));
+
+    ReferenceSection reference;
+    reference.run (designed (900.0f, 3.0f, 0.0f, BiquadType::Notch), expected.data(), 512);
+    reference.run (designed (900.0f, 3.0f, 0.0f, BiquadType::Bandpass), expected.data() + 512, 512);
+
+    for (size_t i = 0; i < signal.size(); ++i)
+        ASSERT_EQ (signal[i], expected[i]) << i;
+}
+
+TEST (BiquadFilter, ResetLeavesTheMemoryAndPrepareClearsIt)
+{
+    const auto input = noise (256, 5);
+    auto fresh = input;
+    {
+        BiquadFilter filter;
+        filter.setType (BiquadType::Lowpass);
+        filter.prepare (1, rate);
+        filter.process (fresh.data(), fresh.size(), 0, constants (700.0f, 0.0f));
+    }
+
+    BiquadFilter filter;
+    filter.setType (BiquadType::Lowpass);
+    filter.prepare (1, rate);
+    auto first = input;
+    filter.process (first.data(), first.size(), 0, constants (700.0f, 0.0f));
+
+    auto afterReset = input;
+    filter.reset();
+    filter.process (afterReset.data(), afterReset.size(), 0, constants (700.0f, 0.0f));
+    EXPECT_NE (afterReset, fresh) << "reset must not clear the delay line";
+
+    auto afterPrepare = input;
+    filter.prepare (1, rate);
+    filter.process (afterPrepare.data(), afterPrepare.size(), 0, constants (700.0f, 0.0f));
+    EXPECT_EQ (afterPrepare, fresh);
+}
+
+TEST (BiquadFilter, ANewSampleRateRecomputesUnchangedInputs)
+{
+    BiquadFilter filter;
+    filter.setType (BiquadType::Lowpass);
+    filter.prepare (1, 48000.0);
+    std::vector<float> block (64, 0.0f);
+    filter.process (block.data(), block.size(), 0, constants (1000.0f, -3.0f));
+    EXPECT_NEAR (filter.getCoefficients().a1, -1.8155229f, 1.0e-6f);
+
+    filter.prepare (1, 96000.0);
+    filter.process (block.data(), block.size(), 0, constants (1000.0f, -3.0f));
+    const auto expected = designed (1000.0f, -3.0f, 0.0f, BiquadType::Lowpass, 96000.0f);
+    EXPECT_EQ (filter.getCoefficients().a1, expected.a1);
+    EXPECT_EQ (filter.getCoefficients().b0, expected.b0);
+}
+
+TEST (BiquadFilter, ChannelsKeepSeparateMemory)
+{
+    BiquadFilter filter;
+    filter.setType (BiquadType::Lowpass);
+    filter.prepare (2, rate);
+    const auto input = noise (512, 9);
+    auto left = input, right = input;
+    std::vector<float> loud (512, 1.0f);
+
+    filter.process (loud.data(), 512, 0, constants (500.0f, 6.0f));
+    filter.process (right.data(), 512, 1, constants (500.0f, 6.0f));
+
+    BiquadFilter other;
+    other.setType (BiquadType::Lowpass);
+    other.prepare (2, rate);
+    other.process (left.data(), 512, 0, constants (500.0f, 6.0f));
+    EXPECT_EQ (left, right);
+}
