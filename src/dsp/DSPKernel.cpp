@@ -74,6 +74,13 @@ void DSPKernel::prepare (int numChannelsToUse, double newSampleRate)
     initialised = true;
 }
 
+void DSPKernel::settleSmoothers()
+{
+    for (auto* parameter : parameterList->automatableParameters)
+        if (auto* smoother = parameter->valueHolder->smoother.get())
+            smoother->settle();
+}
+
 void DSPKernel::setParameter (uint64_t index, float value, uint64_t rampLength)
 {
     auto* parameter = parameterList->getRangedParameter (index);

@@ -71,6 +71,10 @@ public:
         at its default. Message thread, while no block is processed. */
     void prepare (int numChannels, double sampleRate);
 
+    /** Ends every ramp at once at its latest target, so the next block starts
+        there without a glide. Message thread, while no block is processed. */
+    void settleSmoothers();
+
     /** Proposes a random value for every automatable parameter except the
         list's exclusions, each inside its range. Applies nothing. Message thread. */
     std::vector<std::pair<Parameter*, float>> randomise();

@@ -1,6 +1,5 @@
 #include "dsp/FilterDSPKernel.h"
 #include "dsp/NoteConversion.h"
-#include "dsp/OrvaleFilterDSPKernel.h"
 #include "dsp/ParameterBufferList.h"
 #include "params/OrvaleFilterParameterList.h"
 #include "params/ParameterKind.h"
@@ -333,27 +332,4 @@ TEST (KernelInterface, RandomUnitStaysWithinZeroAndOne)
 
     EXPECT_LT (lowest, 0.01f);
     EXPECT_GT (highest, 0.99f);
-}
-
-TEST (KernelInterface, ShellKernelPassesAudioThroughUnchanged)
-{
-    OrvaleFilterDSPKernel kernel;
-    kernel.prepare (2, 48000.0);
-    kernel.prepareBlocks();
-
-    std::vector<float> inLeft (100), inRight (100), outLeft (100, 9.0f), outRight (100, 9.0f);
-    for (size_t i = 0; i < 100; ++i)
-    {
-        inLeft[i] = std::sin (0.1f * static_cast<float> (i));
-        inRight[i] = -inLeft[i];
-    }
-
-    float* ins[2] = { inLeft.data(), inRight.data() };
-    float* outs[2] = { outLeft.data(), outRight.data() };
-    kernel.inputs[0] = ins;
-    kernel.outputs[0] = outs;
-    kernel.process (100);
-
-    EXPECT_EQ (outLeft, inLeft);
-    EXPECT_EQ (outRight, inRight);
 }

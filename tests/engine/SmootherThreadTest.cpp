@@ -47,15 +47,16 @@ TEST (SmootherThread, ParameterStormWhileRenderingStaysInRangeAndEndsAtTheLastTa
         stormDone.store (true);
     });
 
-    auto& buffers = kernel.parameterBuffers;
+    // The smoothers' own buffers hold each block's smoothed run.
+    const auto& list = kernel.getParameterList();
+    const float* frequency = list.getRangedParameter (L::Frequency)->valueHolder->smoother->getBuffer();
+    const float* resonance = list.getRangedParameter (L::Resonance)->valueHolder->smoother->getBuffer();
     bool inRange = true;
     int blocks = 0;
 
     while (! stormDone.load() || blocks < 4)
     {
         kernel.process (256);
-        const float* frequency = buffers.getRun (L::Frequency);
-        const float* resonance = buffers.getRun (L::Resonance);
 
         for (int i = 0; i < 256; ++i)
         {
@@ -73,10 +74,10 @@ TEST (SmootherThread, ParameterStormWhileRenderingStaysInRangeAndEndsAtTheLastTa
         kernel.process (256);
 
     EXPECT_TRUE (inRange);
-    EXPECT_NEAR (buffers.getRun (L::Frequency)[255], OrvaleDSP::noteFromFrequency (lastFrequency), 1.0e-4f);
-    EXPECT_FLOAT_EQ (buffers.getRun (L::Resonance)[255], lastResonance);
+    EXPECT_NEAR (frequency[255], OrvaleDSP::noteFromFrequency (lastFrequency), 1.0e-4f);
+    EXPECT_FLOAT_EQ (resonance[255], lastResonance);
 
-    const auto* filterType = kernel.getParameterList().getRangedParameter (L::FilterType);
+    const auto* filterType = list.getRangedParameter (L::FilterType);
     const float storedType = filterType->valueHolder->value.load();
     EXPECT_GE (storedType, 0.0f);
     EXPECT_LE (storedType, 3.0f);
