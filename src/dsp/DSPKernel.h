@@ -88,7 +88,7 @@ public:
     /** The ramp length in samples; 0 before the first prepare. Any thread. */
     uint64_t getRampSamples() const noexcept { return rampSamples.load (std::memory_order_relaxed); }
 
-    bool isInitialised() const noexcept { return initialised; }
+    bool isInitialised() const noexcept { return initialised.load(); }
     int getNumChannels() const noexcept { return numChannels; }
     double getSampleRate() const noexcept { return sampleRate; }
 
@@ -106,6 +106,6 @@ protected:
     std::unique_ptr<ParameterList> parameterList;
     int numChannels = 2;
     std::atomic<uint64_t> rampSamples { 0 };
-    bool initialised = false;
+    std::atomic<bool> initialised { false };
     double sampleRate = 0.0;
 };
