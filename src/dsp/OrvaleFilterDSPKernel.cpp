@@ -1,40 +1,310 @@
 #include "dsp/OrvaleFilterDSPKernel.h"
 
+#include "dsp/NoteConversion.h"
+#include "dsp/VectorOps.h"
 #include "params/OrvaleFilterParameterList.h"
+#include "params/ParameterKind.h"
 
 #include <algorithm>
-#include <cstring>
+#include <cmath>
+#include <cstdlib>
+
+using namespace OrvaleDSP;
+using Index = OrvaleFilterParameterList::Index;
+
+namespace
+{
+constexpr float minCutoffNote = 22.0f; // about 29.14 Hz
+constexpr float envelopeSemitones = 0.88f;
+constexpr float lfoSemitones = 64.0f;
+
+void prepareWorkBuffers (std::array<std::vector<float>, OrvaleFilterDSPKernel::maxChannels>& buffers)
+{
+    for (auto& b : buffers)
+        b.assign (ParameterBufferList::blockCapacity, 0.0f);
+}
+} // namespace
 
 OrvaleFilterDSPKernel::OrvaleFilterDSPKernel() : FilterDSPKernel (std::make_unique<OrvaleFilterParameterList>())
 {
-    // Every entry exists before the first block, so rendering never allocates.
+    // Every entry exists before the first block, so reading runs never allocates.
     parameterBuffers.ensureSize (parameterList->size());
-    parameterBuffers.addModulationBuffers ({ { OrvaleFilterParameterList::Frequency, true },
-                                             { OrvaleFilterParameterList::Resonance, true } });
+    parameterBuffers.addModulationBuffers (getModulatedParameters());
+
+    prepareWorkBuffers (wetBuffers);
+    prepareWorkBuffers (dryBuffers);
+    prepareWorkBuffers (cutoffBuffers);
+    prepareWorkBuffers (lfoBuffers);
+    prepareWorkBuffers (lfoMeterBuffers);
 }
 
-void OrvaleFilterDSPKernel::process (uint64_t numSamples)
+OrvaleFilterDSPKernel::~OrvaleFilterDSPKernel() = default;
+
+const std::vector<std::pair<uint64_t, bool>>& OrvaleFilterDSPKernel::getModulatedParameters()
 {
-    numSamples = std::min<uint64_t> (numSamples, ParameterBufferList::blockCapacity);
-    parameterList->renderBlock (numSamples, parameterBuffers);
+    static const std::vector<std::pair<uint64_t, bool>> modulated { { Index::Frequency, true },
+                                                                    { Index::Resonance, true } };
+    return modulated;
+}
 
-    if (inputs.empty() || outputs.empty() || inputs[0] == nullptr || outputs[0] == nullptr)
-        return;
+void OrvaleFilterDSPKernel::prepareBlocks()
+{
+    VectorOps::initialiseDispatch();
 
-    for (int c = 0; c < numChannels; ++c)
+    preparedChannels = std::clamp (numChannels, 0, maxChannels);
+    const double rate = sampleRate > 0.0 ? sampleRate : 44100.0;
+
+    filter1.prepare (preparedChannels, rate);
+    filter2.prepare (preparedChannels, rate);
+    envelope.prepare (preparedChannels, rate);
+    lfo.prepare (preparedChannels, rate);
+    inputGain.prepare (preparedChannels, rate);
+    outputGain.prepare (preparedChannels, rate);
+    dryWet.prepare (preparedChannels, rate);
+    envelopeMeter.prepare (preparedChannels, rate);
+
+    for (auto* filter : { &filter1, &filter2 })
     {
-        const float* in = inputs[0][c];
-        float* out = outputs[0][c];
-
-        if (in != nullptr && out != nullptr && in != out)
-            std::memcpy (out, in, numSamples * sizeof (float));
+        filter->reset();
+        if (filter->getType() != BiquadType::Lowpass)
+        {
+            filter->setType (BiquadType::Lowpass);
+            filter->reset();
+        }
+        filter->controlInterval = 8;
     }
+
+    // The base prepare has just seeded the standard generator from the clock.
+    lfo.seedRandom ((uint32_t) std::rand());
+
+    maxCutoffNote = noteFromFrequency ((float) (0.95 * 0.5 * rate));
+    blocksPrepared = true;
 }
 
-void OrvaleFilterDSPKernel::steppedParameterChanged (uint64_t, float)
+void OrvaleFilterDSPKernel::steppedParameterChanged (uint64_t index, float value)
 {
+    switch (index)
+    {
+        case Index::FilterType:
+        {
+            const int type = value >= 1.0f && value < 4.0f ? (int) value : BiquadType::Lowpass;
+            for (auto* filter : { &filter1, &filter2 })
+            {
+                filter->reset();
+                if (filter->getType() != type)
+                {
+                    filter->setType (type);
+                    filter->reset();
+                }
+            }
+            break;
+        }
+        case Index::LfoSyncMode:
+            // Rounded: 1 locks the LFO to the song position, anything else runs free.
+            lfo.setSyncMode (value >= 0.5f && value < 1.5f ? 1 : 0);
+            break;
+        case Index::LfoSyncRate:
+            lfo.setSyncRate (value);
+            break;
+        case Index::LfoWaveform:
+            lfo.setWaveform (value >= 1.0f && value < 6.0f ? (int) value : LfoShape::Sine);
+            break;
+        case Index::DoubleFilter:
+            doubleFilter.store (value != 0.0f, std::memory_order_relaxed);
+            break;
+        default:
+            break;
+    }
 }
 
 void OrvaleFilterDSPKernel::reset()
 {
+    filter1.reset();
+    filter2.reset();
+}
+
+float OrvaleFilterDSPKernel::randomiseValue (const std::vector<ChosenValue>&, int index, float value)
+{
+    if (index == Index::Resonance)
+        return randomUnit() * 13.0f - 10.0f;
+    if (index == Index::EffectDryWet)
+        return randomUnit() * 50.0f + 50.0f;
+    return value;
+}
+
+void OrvaleFilterDSPKernel::publishMonitorValue (uint64_t index, uint64_t channel, float value) noexcept
+{
+    if (index < monitorValues.size() && monitorValues[index] != nullptr)
+        monitorValues[index][channel].store (value, std::memory_order_relaxed);
+}
+
+void OrvaleFilterDSPKernel::process (uint64_t numSamples)
+{
+    const uint64_t n = std::min<uint64_t> (numSamples, ParameterBufferList::blockCapacity);
+    parameterList->renderBlock (n, parameterBuffers);
+
+    if (n == 0 || inputs.empty() || outputs.empty() || inputs[0] == nullptr || outputs[0] == nullptr)
+        return;
+
+    const int channels = std::min (numChannels, preparedChannels);
+
+    if (! blocksPrepared)
+    {
+        for (int c = 0; c < std::min (numChannels, maxChannels); ++c)
+            if (inputs[0][c] != nullptr && outputs[0][c] != nullptr)
+                VectorOps::copy (outputs[0][c], inputs[0][c], n);
+        return;
+    }
+
+    const float* frequencyNotes = parameterBuffers.getRun (Index::Frequency);
+    const float* resonanceDb = parameterBuffers.getRun (Index::Resonance);
+    const float* inputGainDb = parameterBuffers.getRun (Index::InputGain);
+    const float* sensitivityDb = parameterBuffers.getRun (Index::Sensibility);
+    const float* envelopeAmount = parameterBuffers.getRun (Index::EnvelopeAmount);
+    const float* attackMs = parameterBuffers.getRun (Index::EnvelopeAttack);
+    const float* releaseMs = parameterBuffers.getRun (Index::EnvelopeRelease);
+    const float* lfoAmount = parameterBuffers.getRun (Index::LfoAmount);
+    const float* lfoRate = parameterBuffers.getRun (Index::LfoRate);
+    const float* lfoOffset = parameterBuffers.getRun (Index::LfoOffset);
+    const float* lfoStereo = parameterBuffers.getRun (Index::LfoStereoPhase);
+    const float* outputGainDb = parameterBuffers.getBuffer (0, Index::OutputGain);
+    const float* mixPercent = parameterBuffers.getBuffer (0, Index::EffectDryWet);
+
+    for (int c = 0; c < channels; ++c)
+    {
+        if (const float* in = inputs[0][c])
+        {
+            VectorOps::copy (wetBuffers[(size_t) c].data(), in, n);
+            VectorOps::copy (dryBuffers[(size_t) c].data(), in, n);
+        }
+        else
+        {
+            VectorOps::zero (wetBuffers[(size_t) c].data(), n);
+            VectorOps::zero (dryBuffers[(size_t) c].data(), n);
+        }
+        inputGain.process (wetBuffers[(size_t) c].data(), n, GainParameters { 0.0f, inputGainDb });
+    }
+
+    const float bpm = (float) transportInfo.bpm;
+    const int numerator = (int) transportInfo.timeSignatureNumerator;
+    const double quartersPerSecond = 1.0 / (double) (60.0f / bpm);
+
+    for (uint64_t s = 0; s < n; s += subBlockSize)
+    {
+        const uint64_t length = std::min (subBlockSize, n - s);
+        lastSubBlockLength = length;
+
+        lfo.bpm = bpm;
+        lfo.timeSignatureNumerator = numerator;
+        lfo.isPlaying = transportInfo.isPlaying;
+        // The LFO takes the numerator off again.
+        lfo.songPosition = (double) s / sampleRate * quartersPerSecond + transportInfo.ppqPosition + numerator;
+
+        for (int c = 0; c < channels; ++c)
+        {
+            float* wet = wetBuffers[(size_t) c].data() + s;
+            float* cutoff = cutoffBuffers[(size_t) c].data();
+            float* lfoOut = lfoBuffers[(size_t) c].data();
+
+            envelope.follow (wet, length, (uint64_t) c, attackMs[s], releaseMs[s], sensitivityDb + s, cutoff);
+            VectorOps::multiply (cutoff, cutoff, envelopeAmount + s, length);
+
+            envelopeMeter.process (cutoff, length, (uint64_t) c, {});
+            const float scaledReading = 0.72f * envelopeMeter.getMeterValue ((uint64_t) c) / 100.0f;
+            publishMonitorValue (Index::EnvelopeMeter, (uint64_t) c,
+                                 (float) (1.0 - 3.0 * ((double) scaledReading - 0.66)));
+
+            VectorOps::multiply (cutoff, cutoff, envelopeSemitones, length);
+            VectorOps::add (cutoff, cutoff, frequencyNotes + s, length);
+
+            LfoInputs lfoInputs;
+            lfoInputs.rate = lfoRate + s;
+            lfoInputs.offset = lfoOffset + s;
+            lfoInputs.stereoPhase = lfoStereo + s;
+            lfoInputs.amount = lfoAmount + s;
+            lfo.render (lfoOut, length, (uint64_t) c, lfoInputs);
+            VectorOps::copy (lfoMeterBuffers[(size_t) c].data(), lfoOut, length);
+            publishMonitorValue (Index::LfoMeter, (uint64_t) c, lfoOut[0]);
+
+            VectorOps::multiply (lfoOut, lfoOut, lfoSemitones, length);
+            VectorOps::add (cutoff, cutoff, lfoOut, length);
+
+            VectorOps::clamp (cutoff, cutoff, minCutoffNote, maxCutoffNote, length);
+            VectorOps::multiply (cutoff, cutoff, kLogPerNote, length);
+            VectorOps::exp (cutoff, cutoff, length);
+            VectorOps::multiply (cutoff, cutoff, kNoteZeroHz, length);
+
+            BiquadFilterParameters filterInputs;
+            filterInputs.frequencyRun = cutoff;
+            filterInputs.resonanceRun = resonanceDb + s;
+            filterInputs.gain = 0.0f;
+            filter1.process (wet, length, (uint64_t) c, filterInputs);
+            if (doubleFilter.load (std::memory_order_relaxed))
+                filter2.process (wet, length, (uint64_t) c, filterInputs);
+        }
+    }
+
+    for (int c = 0; c < channels; ++c)
+    {
+        float* wet = wetBuffers[(size_t) c].data();
+        VectorOps::tanh (wet, wet, n);
+        outputGain.process (wet, n, GainParameters { 0.0f, outputGainDb });
+        dryWet.mix (dryBuffers[(size_t) c].data(), wet, n, mixPercent);
+        if (outputs[0][c] != nullptr)
+            VectorOps::copy (outputs[0][c], wet, n);
+    }
+
+    if (channels > 0)
+        publishModulation (n);
+}
+
+void OrvaleFilterDSPKernel::publishModulation (uint64_t numSamples) noexcept
+{
+    // Only the last sub-block's cutoffs are current; the rest of the Frequency
+    // run keeps its smoothed notes instead of stale values.
+    const uint64_t count = std::min (numSamples, lastSubBlockLength);
+    if (float* frequencyRun = parameterBuffers.getModulationBuffer (Index::Frequency, 0))
+    {
+        const float* cutoffHz = cutoffBuffers[0].data();
+        VectorOps::multiply (frequencyRun, cutoffHz, kInverseNoteZeroHz, count);
+        VectorOps::log (frequencyRun, frequencyRun, count);
+        VectorOps::multiply (frequencyRun, frequencyRun, kNotesPerLog, count);
+    }
+
+    for (const auto& [index, perChannel] : getModulatedParameters())
+    {
+        if (index >= monitorValues.size() || monitorValues[index] == nullptr)
+            continue;
+
+        const auto* parameter = parameterList->getRangedParameter (index);
+        const float* run = parameterBuffers.getBuffer (
+            perChannel ? (uint64_t) parameterBuffers.displayChannel : 0, index);
+        if (parameter == nullptr || run == nullptr)
+            continue;
+
+        if (index < monitorFlags.size() && monitorFlags[index] != nullptr)
+            monitorFlags[index]->store ((parameter->flags & ParameterFlags::monitorFlag) != 0,
+                                        std::memory_order_relaxed);
+
+        float v = run[0];
+        if (! parameter->choiceValues.empty())
+        {
+            // The nearest entry; the first one on ties.
+            float best = parameter->choiceValues.front();
+            for (float choice : parameter->choiceValues)
+                if (std::fabs (choice - v) < std::fabs (best - v))
+                    best = choice;
+            v = best;
+        }
+        else
+        {
+            v = std::clamp (v / parameter->dspScale, parameter->minimum, parameter->maximum);
+        }
+
+        if ((parameter->flags & ParameterFlags::plainMonitorValue) == 0)
+            v = parameter->hasMapping() ? parameter->toNormalised (v)
+                                        : (v - parameter->minimum) / (parameter->maximum - parameter->minimum);
+
+        monitorValues[index][0].store (v, std::memory_order_relaxed);
+    }
 }

@@ -1,19 +1,112 @@
 #pragma once
 
+#include "dsp/BiquadFilter.h"
+#include "dsp/DryWet.h"
+#include "dsp/EnvelopeFollower.h"
 #include "dsp/FilterDSPKernel.h"
+#include "dsp/Gain.h"
+#include "dsp/Lfo.h"
 #include "dsp/ParameterBufferList.h"
+#include "dsp/PeakMeter.h"
 
-/** The filter plug-in's kernel. For now it renders the parameter runs and
-    passes the audio through unchanged. */
+#include <array>
+#include <atomic>
+#include <utility>
+#include <vector>
+
+/** The filter plug-in's kernel.
+
+    Per host block it applies the input gain; then, in sub-blocks of 256
+    samples, it follows the envelope, runs the LFO, forms the cutoff in notes
+    (base cutoff + 0.88 x envelope x amount + 64 x LFO), holds it between note 22
+    (about 29 Hz) and 95 % of Nyquist, and filters with one or two biquads whose
+    coefficients follow the cutoff every 8 samples. Over the whole block it then
+    saturates with tanh, applies the output gain and blends with the dry input.
+    It publishes the envelope and LFO meters per sub-block and the modulated
+    cutoff and resonance per block.
+
+    Mono or stereo only (two channels at most), at most 4096 samples per call.
+    process() neither allocates nor locks: every buffer is made by the
+    constructor or prepareBlocks(). The engine sets no floating-point mode; the
+    processor is expected to flush denormals while it processes.
+*/
 class OrvaleFilterDSPKernel : public FilterDSPKernel
 {
 public:
     OrvaleFilterDSPKernel();
+    ~OrvaleFilterDSPKernel() override;
 
+    /** Prepares every block for the kernel's channel count and rate, returns
+        both filters to lowpass with an 8-sample control interval, and seeds the
+        LFO's random generator. Message thread, while no block is processed. */
+    void prepareBlocks() override;
+
+    /** Processes numSamples of inputs[0] into outputs[0] (in place is fine).
+        Passes the audio through unchanged until prepareBlocks() has run. */
     void process (uint64_t numSamples) override;
+
+    /** Filter type, LFO sync mode, sync rate and waveform, and the double filter.
+        Any thread: only stores values the audio thread reads at sub-block or
+        segment boundaries. */
     void steppedParameterChanged (uint64_t index, float value) override;
+
+    /** Resets both filters, which leaves their memory alone (see BiquadFilter). */
     void reset() override;
 
+    /** Keeps random patches musical: resonance within -10 ... +3 dB and the mix
+        within 50 ... 100 %; other values pass unchanged. Message thread. */
+    float randomiseValue (const std::vector<ChosenValue>& chosenValues, int index, float value) override;
+
+    /** Writes the modulated cutoff (in notes) into the Frequency run and
+        publishes the modulated parameters' monitor values. Called at the end of
+        every process(). */
+    void publishModulation (uint64_t numSamples) noexcept;
+
+    /** The parameters whose runs the kernel modulates: (index, perChannel). */
+    static const std::vector<std::pair<uint64_t, bool>>& getModulatedParameters();
+
+    /** The BiquadType both filters use now. */
+    int getFilterType() const noexcept { return filter1.getType(); }
+    /** Whether the second filter runs in series with the first. */
+    bool isDoubleFilter() const noexcept { return doubleFilter.load (std::memory_order_relaxed); }
+    /** The LFO, for its mode, waveform and sync rate. */
+    const Lfo& getLfo() const noexcept { return lfo; }
+
+    /** Samples per control-rate step (envelope, LFO, meters). */
+    static constexpr uint64_t subBlockSize = 256;
+    /** Channels the kernel processes at most. */
+    static constexpr int maxChannels = 2;
+
+private:
+    using WorkBuffers = std::array<std::vector<float>, maxChannels>;
+
+    void publishMonitorValue (uint64_t index, uint64_t channel, float value) noexcept;
+
+    // Constructed in this order.
+    OrvaleDSP::DryWet dryWet;
+    BiquadFilter filter1;
+    BiquadFilter filter2;
+    EnvelopeFollower envelope;
+
+public:
     /** The block runs of every parameter, by index. */
     ParameterBufferList parameterBuffers;
+
+private:
+    Lfo lfo;
+    Gain inputGain;
+    Gain outputGain;
+    PeakMeter envelopeMeter;
+    std::atomic<bool> doubleFilter { false };
+
+    WorkBuffers wetBuffers;
+    WorkBuffers dryBuffers;
+    WorkBuffers cutoffBuffers;
+    WorkBuffers lfoBuffers;
+    WorkBuffers lfoMeterBuffers;
+
+    int preparedChannels = 0;
+    bool blocksPrepared = false;
+    float maxCutoffNote = 0.0f;
+    uint64_t lastSubBlockLength = 0;
 };

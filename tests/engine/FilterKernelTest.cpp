@@ -1,0 +1,473 @@
+#include "DspTestSignals.h"
+#include "dsp/NoteConversion.h"
+#include "dsp/OrvaleFilterDSPKernel.h"
+#include "params/OrvaleFilterParameterList.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <random>
+#include <thread>
+#include <vector>
+
+using namespace DspTestSignals;
+using P = OrvaleFilterParameterList;
+
+namespace
+{
+/** A prepared kernel fed from two channel vectors, the way the processor
+    drives it: channel pointers set before every call. */
+struct KernelRig
+{
+    OrvaleFilterDSPKernel kernel;
+    double rate;
+    int channels;
+
+    explicit KernelRig (double sampleRate = 48000.0, int numChannels = 2) : rate (sampleRate), channels (numChannels)
+    {
+        kernel.prepare (numChannels, sampleRate);
+        kernel.prepareBlocks();
+    }
+
+    /** Sets a parameter and lets it arrive without a ramp. */
+    void set (int index, float value)
+    {
+        kernel.setParameter ((uint64_t) index, value, 0);
+        if (auto* parameter = kernel.getParameterList().getRangedParameter ((uint64_t) index))
+            if (auto* smoother = parameter->valueHolder->smoother.get())
+                smoother->settle();
+    }
+
+    /** Processes both channels (the second only when stereo) in calls of
+        blockSize samples and returns the output. */
+    std::vector<std::vector<float>> run (std::vector<std::vector<float>> signal, size_t blockSize)
+    {
+        const size_t length = signal[0].size();
+        for (size_t offset = 0; offset < length; offset += blockSize)
+            process (signal, offset, std::min (blockSize, length - offset));
+        return signal;
+    }
+
+    void process (std::vector<std::vector<float>>& signal, size_t offset, size_t n)
+    {
+        float* pointers[2] = { signal[0].data() + offset, signal.size() > 1 ? signal[1].data() + offset : nullptr };
+        kernel.inputs[0] = pointers;
+        kernel.outputs[0] = pointers;
+        kernel.process (n);
+    }
+
+    std::vector<std::vector<float>> runStereo (const std::vector<float>& mono, size_t blockSize = 512)
+    {
+        return run ({ mono, mono }, blockSize);
+    }
+
+    float monitor (int index, int slot = 0) const { return kernel.monitorValues[(size_t) index][slot].load(); }
+};
+
+std::vector<float> noise (size_t n, float amplitude, unsigned seed = 1)
+{
+    std::mt19937 generator (seed);
+    std::uniform_real_distribution<float> d (-amplitude, amplitude);
+    std::vector<float> v (n);
+    for (auto& x : v)
+        x = d (generator);
+    return v;
+}
+
+double gainDb (KernelRig& rig, double hz, float amplitude)
+{
+    const size_t length = (size_t) rig.rate;
+    const auto out = rig.runStereo (sine (hz, rig.rate, length, amplitude));
+    return 20.0 * std::log10 (amplitudeAt (out[0], length / 2, hz, rig.rate) / amplitude);
+}
+} // namespace
+
+TEST (FilterKernel, DefaultsGiveAButterworthLowpassThenTanh)
+{
+    KernelRig rig;
+    const auto out = rig.runStereo (sine (100.0, 48000.0, 48000, 0.5f));
+
+    float peak = 0.0f;
+    for (size_t i = 24000; i < out[0].size(); ++i)
+        peak = std::max (peak, out[0][i]);
+    EXPECT_NEAR (peak, std::tanh (0.5f), 2.0e-3f);
+    EXPECT_EQ (out[0], out[1]);
+
+    EXPECT_NEAR (rig.monitor (P::Frequency), OrvaleDSP::noteFromFrequency (800.0f), 1.0e-3f)
+        << "the cutoff is published in notes";
+    EXPECT_NEAR (rig.monitor (P::Resonance), -3.0f, 1.0e-6f);
+    EXPECT_EQ (rig.kernel.getFilterType(), BiquadType::Lowpass);
+}
+
+TEST (FilterKernel, MeasuredGainsOfTheSignalPath)
+{
+    // Small signals keep tanh in its linear range.
+    const struct
+    {
+        const char* name;
+        std::vector<std::pair<int, float>> settings;
+        double probeHz, expectedDb, toleranceDb;
+    } cases[] = {
+        { "-3 dB at the cutoff", { { P::Frequency, 1000.0f } }, 1000.0, -3.01, 0.05 },
+        { "resonance is the gain at the cutoff", { { P::Frequency, 1000.0f }, { P::Resonance, 12.0f } }, 1000.0, 12.0,
+          0.05 },
+        { "one section: 12 dB per octave", { { P::Frequency, 800.0f } }, 1600.0, -12.4, 0.2 },
+        { "two sections: 24 dB per octave", { { P::Frequency, 800.0f }, { P::DoubleFilter, 1.0f } }, 1600.0, -24.8,
+          0.3 },
+        { "highpass", { { P::Frequency, 1000.0f }, { P::FilterType, 1.0f } }, 100.0, -40.0, 0.3 },
+        { "bandpass centre", { { P::Frequency, 1000.0f }, { P::FilterType, 2.0f }, { P::Resonance, 6.0f } }, 1000.0, 0.0,
+          0.05 },
+        { "input gain", { { P::InputGain, -12.0f } }, 100.0, -12.0, 0.02 },
+        { "output gain", { { P::OutputGain, 6.0f } }, 100.0, 6.0, 0.02 },
+        { "half mix sums dry and wet", { { P::EffectDryWet, 50.0f } }, 50.0, 6.02, 0.02 },
+    };
+
+    for (const auto& c : cases)
+    {
+        KernelRig rig;
+        for (const auto& [index, value] : c.settings)
+            rig.set (index, value);
+        EXPECT_NEAR (gainDb (rig, c.probeHz, 0.01f), c.expectedDb, c.toleranceDb) << c.name;
+    }
+}
+
+TEST (FilterKernel, DryMixReturnsTheInputExactly)
+{
+    KernelRig rig;
+    rig.set (P::EffectDryWet, 0.0f);
+    rig.set (P::InputGain, 24.0f);
+    rig.set (P::Resonance, 24.0f);
+    rig.set (P::EnvelopeAmount, 100.0f);
+    rig.set (P::LfoAmount, 100.0f);
+    rig.set (P::OutputGain, 12.0f);
+    rig.set (P::DoubleFilter, 1.0f);
+
+    const auto left = noise (5000, 0.9f, 3), right = noise (5000, 0.4f, 4);
+    const auto out = rig.run ({ left, right }, 333);
+    EXPECT_EQ (out[0], left);
+    EXPECT_EQ (out[1], right);
+}
+
+TEST (FilterKernel, CutoffIsHeldBetweenNote22And95PercentOfNyquist)
+{
+    for (double rate : { 22050.0, 44100.0, 48000.0, 192000.0 })
+    {
+        const float top = OrvaleDSP::noteFromFrequency ((float) (0.95 * 0.5 * rate));
+
+        KernelRig up (rate);
+        up.set (P::Frequency, 20000.0f);
+        up.set (P::EnvelopeAmount, 100.0f);
+        up.set (P::EnvelopeAttack, 0.0f);
+        up.runStereo (std::vector<float> (2048, 1.0f));
+        EXPECT_NEAR (up.monitor (P::Frequency), top, 2.0e-3f) << rate;
+
+        KernelRig down (rate);
+        down.set (P::Frequency, 20.0f);
+        down.set (P::EnvelopeAmount, -100.0f);
+        down.set (P::EnvelopeAttack, 0.0f);
+        down.runStereo (std::vector<float> (2048, 1.0f));
+        EXPECT_NEAR (down.monitor (P::Frequency), 22.0f, 2.0e-3f) << rate;
+    }
+}
+
+TEST (FilterKernel, EnvelopeAndLfoMoveTheCutoffInSemitones)
+{
+    // Full-scale input with the default +3 dB sensibility: the envelope is 1.
+    KernelRig env;
+    env.set (P::EnvelopeAmount, 50.0f);
+    env.set (P::EnvelopeAttack, 0.0f);
+    env.runStereo (std::vector<float> (1024, 1.0f));
+    EXPECT_NEAR (env.monitor (P::Frequency), OrvaleDSP::noteFromFrequency (800.0f) + 44.0f, 2.0e-3f);
+
+    // A synced square at a quarter note, playing: +1 for the first half.
+    KernelRig lfo;
+    lfo.set (P::LfoAmount, 50.0f);
+    lfo.set (P::LfoWaveform, 4.0f);
+    lfo.set (P::LfoSyncRate, 7.0f);
+    lfo.kernel.transportInfo.isPlaying = true;
+    lfo.kernel.transportInfo.ppqPosition = 0.0;
+    lfo.runStereo (std::vector<float> (4096, 0.0f), 4096);
+    EXPECT_NEAR (lfo.monitor (P::LfoMeter, 0), 0.5f, 1.0e-3f);
+    EXPECT_NEAR (lfo.monitor (P::Frequency), OrvaleDSP::noteFromFrequency (800.0f) + 32.0f, 0.1f);
+}
+
+TEST (FilterKernel, LfoMetersShowEachChannel)
+{
+    KernelRig rig;
+    rig.set (P::LfoAmount, 100.0f);
+    rig.set (P::LfoWaveform, 4.0f);
+    rig.set (P::LfoSyncRate, 7.0f);
+    rig.set (P::LfoStereoPhase, 180.0f);
+    rig.kernel.transportInfo.isPlaying = true;
+    rig.kernel.transportInfo.ppqPosition = 0.1;
+    rig.runStereo (std::vector<float> (4096, 0.0f), 4096);
+    EXPECT_NEAR (rig.monitor (P::LfoMeter, 0), 1.0f, 1.0e-3f);
+    EXPECT_NEAR (rig.monitor (P::LfoMeter, 1), -1.0f, 1.0e-3f) << "half a period behind";
+}
+
+TEST (FilterKernel, EnvelopeMeterFollowsTheMeterReading)
+{
+    KernelRig rig;
+    rig.set (P::EnvelopeAmount, 1.0f); // envelope 1.0 times 1 %: a peak of 1.0, reading 100
+    rig.set (P::EnvelopeAttack, 0.0f);
+
+    rig.runStereo (std::vector<float> (768, 1.0f), 256);
+    EXPECT_NEAR (rig.monitor (P::EnvelopeMeter, 0), 2.98f, 1.0e-5f) << "no reading yet: as silence";
+
+    rig.runStereo (std::vector<float> (256, 1.0f), 256);
+    EXPECT_NEAR (rig.monitor (P::EnvelopeMeter, 0), 0.82f, 1.0e-5f);
+    EXPECT_NEAR (rig.monitor (P::EnvelopeMeter, 1), 0.82f, 1.0e-5f);
+}
+
+TEST (FilterKernel, HostBlocksAreWorkedInSubBlocksOf256)
+{
+    // With the envelope and a free LFO moving the cutoff, only the same
+    // sub-block boundaries give the same output.
+    auto configure = [] (KernelRig& rig) {
+        rig.set (P::EnvelopeAmount, 60.0f);
+        rig.set (P::EnvelopeAttack, 5.0f);
+        rig.set (P::LfoSyncMode, 0.0f);
+        rig.set (P::LfoAmount, 30.0f);
+        rig.set (P::LfoRate, 7.0f);
+        rig.set (P::Resonance, 9.0f);
+    };
+    const auto input = noise (1000, 0.8f, 8);
+
+    KernelRig whole;
+    configure (whole);
+    const auto expected = whole.runStereo (input, 1000);
+
+    KernelRig split;
+    configure (split);
+    std::vector<std::vector<float>> signal { input, input };
+    size_t offset = 0;
+    for (size_t n : { 256, 256, 256, 232 })
+    {
+        split.process (signal, offset, n);
+        offset += n;
+    }
+    EXPECT_EQ (signal, expected);
+
+    KernelRig other;
+    configure (other);
+    EXPECT_NE (other.runStereo (input, 200), expected);
+}
+
+TEST (FilterKernel, PublishedCutoffIsTheStartOfTheLastSubBlock)
+{
+    // A 20 ms attack covers 256/960 of the remaining distance per sub-block
+    // (square-root domain); in a 1000-sample block the last sub-block starts
+    // after three of them, at sample 768.
+    KernelRig rig;
+    rig.set (P::Frequency, 100.0f);
+    rig.set (P::EnvelopeAmount, 100.0f);
+    rig.set (P::EnvelopeAttack, 20.0f);
+    rig.set (P::Sensibility, 0.0f);
+    rig.runStereo (std::vector<float> (1000, 1.0f), 1000);
+
+    const double level = 1.0 - std::pow (1.0 - 256.0 / 960.0, 3.0);
+    EXPECT_NEAR (rig.monitor (P::Frequency), OrvaleDSP::noteFromFrequency (100.0f) + 88.0 * level * level, 1.0e-3);
+}
+
+TEST (FilterKernel, ResetKeepsTheFilterMemoryAndPrepareStartsAfresh)
+{
+    const auto first = noise (3000, 0.7f, 5), second = noise (3000, 0.7f, 6);
+    auto configure = [] (KernelRig& rig) {
+        rig.set (P::Resonance, 12.0f);
+        rig.set (P::Frequency, 300.0f);
+        rig.set (P::LfoAmount, 40.0f);
+        rig.set (P::EnvelopeAmount, 30.0f);
+    };
+
+    KernelRig continuous;
+    configure (continuous);
+    continuous.runStereo (first);
+    const auto expected = continuous.runStereo (second);
+
+    KernelRig withReset;
+    configure (withReset);
+    withReset.runStereo (first);
+    withReset.kernel.reset();
+    EXPECT_EQ (withReset.runStereo (second), expected) << "reset leaves the running state alone";
+
+    KernelRig fresh;
+    configure (fresh);
+    const auto fromScratch = fresh.runStereo (second);
+    EXPECT_NE (fromScratch, expected);
+
+    KernelRig reused;
+    configure (reused);
+    reused.runStereo (first);
+    reused.kernel.prepare (2, 48000.0);
+    reused.kernel.prepareBlocks();
+    EXPECT_EQ (reused.runStereo (second), fromScratch) << "a new prepare clears the filters, envelope and LFO phase";
+}
+
+TEST (FilterKernel, PrepareReturnsTheFiltersToLowpass)
+{
+    KernelRig rig;
+    rig.set (P::Frequency, 1000.0f);
+    rig.set (P::FilterType, 1.0f);
+    EXPECT_EQ (rig.kernel.getFilterType(), BiquadType::Highpass);
+    EXPECT_LT (gainDb (rig, 100.0, 0.01f), -35.0);
+
+    rig.kernel.prepare (2, 48000.0);
+    rig.kernel.prepareBlocks();
+    EXPECT_EQ (rig.kernel.getFilterType(), BiquadType::Lowpass);
+    EXPECT_NEAR (gainDb (rig, 100.0, 0.01f), 0.0, 0.05);
+}
+
+TEST (FilterKernel, SteppedParametersReachTheBlocks)
+{
+    KernelRig rig;
+    const struct
+    {
+        int index;
+        float value;
+        int filterType, waveform, syncMode;
+        float syncRate;
+        bool doubleFilter;
+    } steps[] = {
+        { P::FilterType, 3.0f, BiquadType::Notch, LfoShape::Sine, 1, 4.0f, false },
+        { P::FilterType, 2.0f, BiquadType::Bandpass, LfoShape::Sine, 1, 4.0f, false },
+        { P::FilterType, 7.0f, BiquadType::Lowpass, LfoShape::Sine, 1, 4.0f, false },
+        { P::LfoWaveform, 5.0f, BiquadType::Lowpass, LfoShape::Random, 1, 4.0f, false },
+        { P::LfoWaveform, 9.0f, BiquadType::Lowpass, LfoShape::Sine, 1, 4.0f, false },
+        { P::LfoSyncMode, 0.0f, BiquadType::Lowpass, LfoShape::Sine, 0, 4.0f, false },
+        { P::LfoSyncRate, 6.0f, BiquadType::Lowpass, LfoShape::Sine, 0, 5.0f / 16.0f, false },
+        { P::DoubleFilter, 1.0f, BiquadType::Lowpass, LfoShape::Sine, 0, 5.0f / 16.0f, true },
+    };
+
+    for (const auto& s : steps)
+    {
+        rig.kernel.setParameter ((uint64_t) s.index, s.value, 0);
+        EXPECT_EQ (rig.kernel.getFilterType(), s.filterType) << s.index << "=" << s.value;
+        EXPECT_EQ (rig.kernel.getLfo().getWaveform(), s.waveform) << s.index << "=" << s.value;
+        EXPECT_EQ (rig.kernel.getLfo().getSyncMode(), s.syncMode) << s.index << "=" << s.value;
+        EXPECT_FLOAT_EQ (rig.kernel.getLfo().getSyncRate(), s.syncRate) << s.index << "=" << s.value;
+        EXPECT_EQ (rig.kernel.isDoubleFilter(), s.doubleFilter) << s.index << "=" << s.value;
+    }
+}
+
+TEST (FilterKernel, ExtremeSettingsNeverProduceNaNOrInfinity)
+{
+    const std::vector<std::pair<int, float>> extremes[] = {
+        { { P::Resonance, 24.0f }, { P::InputGain, 24.0f }, { P::Frequency, 20000.0f }, { P::DoubleFilter, 1.0f } },
+        { { P::Resonance, 24.0f }, { P::Frequency, 20.0f }, { P::EnvelopeAmount, 100.0f }, { P::Sensibility, 24.0f },
+          { P::EnvelopeAttack, 0.0f }, { P::EnvelopeRelease, 50.0f } },
+        { { P::Resonance, -24.0f }, { P::LfoAmount, 100.0f }, { P::LfoWaveform, 4.0f }, { P::LfoSyncMode, 0.0f },
+          { P::LfoRate, 20.0f }, { P::EnvelopeAmount, -100.0f }, { P::OutputGain, 12.0f } },
+        { { P::Resonance, 24.0f }, { P::LfoAmount, 100.0f }, { P::LfoWaveform, 5.0f }, { P::LfoStereoPhase, -180.0f },
+          { P::LfoSyncRate, 14.0f }, { P::InputGain, 24.0f }, { P::FilterType, 2.0f } },
+    };
+    const size_t blockSizes[] = { 1, 2, 3, 64, 255, 256, 257, 1000, 4096 };
+
+    for (double rate : { 22050.0, 44100.0, 96000.0, 192000.0 })
+        for (size_t e = 0; e < std::size (extremes); ++e)
+            for (size_t blockSize : blockSizes)
+            {
+                KernelRig rig (rate);
+                for (const auto& [index, value] : extremes[e])
+                    rig.set (index, value);
+                rig.kernel.transportInfo.isPlaying = true;
+
+                const size_t length = std::max<size_t> (blockSize * 3, 6000);
+                auto out = rig.run ({ noise (length, 4.0f, 11), noise (length, 4.0f, 12) }, blockSize);
+                for (const auto& channel : out)
+                    for (float x : channel)
+                        ASSERT_TRUE (std::isfinite (x) && std::fabs (x) <= 4.0f)
+                            << "rate " << rate << " set " << e << " block " << blockSize << ": " << x;
+
+                for (int index : { (int) P::Frequency, (int) P::Resonance, (int) P::EnvelopeMeter, (int) P::LfoMeter })
+                    ASSERT_TRUE (std::isfinite (rig.monitor (index)));
+            }
+}
+
+TEST (FilterKernel, FastSweepsAtMaximumResonanceStayBounded)
+{
+    KernelRig rig (44100.0);
+    rig.set (P::Resonance, 24.0f);
+    rig.set (P::InputGain, 24.0f);
+    std::vector<std::vector<float>> signal { noise (44100, 1.0f, 2), noise (44100, 1.0f, 3) };
+    for (size_t offset = 0, k = 0; offset < signal[0].size(); offset += 441, ++k)
+    {
+        rig.kernel.setParameter (P::Frequency, k % 2 == 0 ? 20.0f : 20000.0f, 0);
+        rig.kernel.setParameter (P::FilterType, (float) (k % 4), 0);
+        rig.process (signal, offset, 441);
+    }
+    for (const auto& channel : signal)
+        for (float x : channel)
+            ASSERT_TRUE (std::isfinite (x) && std::fabs (x) <= 1.0f);
+}
+
+TEST (FilterKernel, MonoRunsOneChannel)
+{
+    KernelRig rig (48000.0, 1);
+    rig.set (P::Frequency, 1000.0f);
+    const auto out = rig.run ({ sine (1000.0, 48000.0, 48000, 0.01f) }, 480);
+    EXPECT_NEAR (20.0 * std::log10 (amplitudeAt (out[0], 24000, 1000.0, 48000.0) / 0.01), -3.01, 0.05);
+}
+
+TEST (FilterKernel, ProcessBeforePreparePassesAudioThrough)
+{
+    OrvaleFilterDSPKernel kernel;
+    auto left = noise (64, 0.5f, 6), right = noise (64, 0.5f, 7);
+    const auto expectedLeft = left, expectedRight = right;
+    float* pointers[2] = { left.data(), right.data() };
+    kernel.inputs[0] = pointers;
+    kernel.outputs[0] = pointers;
+    kernel.process (64);
+    EXPECT_EQ (left, expectedLeft);
+    EXPECT_EQ (right, expectedRight);
+}
+
+TEST (FilterKernel, RandomiseKeepsResonanceAndMixMusical)
+{
+    KernelRig rig;
+    for (int round = 0; round < 200; ++round)
+        for (const auto& [parameter, value] : rig.kernel.randomise())
+        {
+            ASSERT_NE (parameter->index, P::OutputGain);
+            if (parameter->index == P::Resonance)
+            {
+                ASSERT_GE (value, -10.0f);
+                ASSERT_LE (value, 3.0f);
+            }
+            if (parameter->index == P::EffectDryWet)
+            {
+                ASSERT_GE (value, 50.0f);
+                ASSERT_LE (value, 100.0f);
+            }
+        }
+}
+
+TEST (FilterKernelThread, ParameterStormWhileProcessing)
+{
+    KernelRig rig;
+    std::atomic<bool> done { false };
+    std::thread storm ([&] {
+        std::mt19937 generator (99);
+        std::uniform_real_distribution<float> unit (0.0f, 1.0f);
+        while (! done.load())
+        {
+            rig.kernel.setParameter (P::FilterType, (float) (generator() % 4), 0);
+            rig.kernel.setParameter (P::DoubleFilter, (float) (generator() % 2), 0);
+            rig.kernel.setParameter (P::LfoWaveform, (float) (generator() % 6), 0);
+            rig.kernel.setParameter (P::LfoSyncMode, (float) (generator() % 2), 0);
+            rig.kernel.setParameter (P::LfoSyncRate, (float) (generator() % 15), 0);
+            rig.kernel.setParameter (P::Frequency, 20.0f + 19980.0f * unit (generator), 0);
+            rig.kernel.setParameter (P::Resonance, -24.0f + 48.0f * unit (generator), 0);
+        }
+    });
+
+    std::vector<std::vector<float>> signal { noise (96000, 1.0f, 4), noise (96000, 1.0f, 5) };
+    for (size_t offset = 0; offset < signal[0].size(); offset += 480)
+        rig.process (signal, offset, 480);
+    done = true;
+    storm.join();
+
+    for (const auto& channel : signal)
+        for (float x : channel)
+            ASSERT_TRUE (std::isfinite (x) && std::fabs (x) <= 1.0f);
+}
