@@ -1,0 +1,174 @@
+#include "OfflineRenderer.h"
+
+namespace
+{
+bool isNumber (const juce::String& text)
+{
+    return text.containsOnly ("0123456789+-.eE") && text.containsAnyOf ("0123456789");
+}
+
+bool isSwitchWord (const juce::String& text)
+{
+    return juce::StringArray { "on", "off", "true", "false", "yes", "no" }.contains (text.toLowerCase());
+}
+} // namespace
+
+OfflineRenderer::OfflineRenderer() = default;
+
+OfflineRenderer::~OfflineRenderer()
+{
+    if (plugin != nullptr)
+    {
+        plugin->releaseResources();
+        plugin.reset();
+        pumpMessages (20);
+    }
+}
+
+void OfflineRenderer::pumpMessages (int milliseconds)
+{
+    // The hosted plug-in and JUCE's hosting post some updates (parameter info, latency)
+    // to the message loop; a console program has to run it for them to arrive.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
+bool OfflineRenderer::fail (const juce::String& message)
+{
+    error = message;
+    return false;
+}
+
+bool OfflineRenderer::load (const juce::File& bundle, double sampleRate, int numChannels)
+{
+    if (! bundle.exists())
+        return fail ("plug-in bundle not found: " + bundle.getFullPathName());
+
+    juce::OwnedArray<juce::PluginDescription> types;
+    format.findAllTypesForFile (types, bundle.getFullPathName());
+    if (types.isEmpty())
+        return fail ("could not load the VST 3 bundle " + bundle.getFullPathName());
+
+    juce::String message;
+    plugin = format.createInstanceFromDescription (*types.getFirst(), sampleRate, blockSize, message);
+    if (plugin == nullptr)
+        return fail ("could not create the plug-in from " + bundle.getFullPathName()
+                     + (message.isNotEmpty() ? ": " + message : juce::String()));
+    pumpMessages (50);
+
+    rate = sampleRate;
+    channels = 2;
+    if (numChannels == 1)
+    {
+        // A mono file runs through a mono instance, as on a mono track.
+        const auto mono = juce::AudioChannelSet::mono();
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (mono);
+        layout.outputBuses.add (mono);
+        if (plugin->setBusesLayout (layout))
+            channels = 1;
+    }
+
+    plugin->setRateAndBufferSizeDetails (sampleRate, blockSize);
+    plugin->prepareToPlay (sampleRate, blockSize);
+    pumpMessages (50);
+    return true;
+}
+
+bool OfflineRenderer::restoreState (const juce::MemoryBlock& pluginChunk)
+{
+    if (plugin == nullptr)
+        return fail ("no plug-in loaded");
+
+    // JUCE's VST 3 hosting keeps a host-side record of the component's and the
+    // controller's state; the component part is the plug-in's own chunk.
+    juce::XmlElement hostState ("VST3PluginState");
+    hostState.createNewChildElement ("IComponent")->addTextElement (pluginChunk.toBase64Encoding());
+    juce::MemoryBlock data;
+    juce::AudioProcessor::copyXmlToBinary (hostState, data);
+    plugin->setStateInformation (data.getData(), (int) data.getSize());
+    pumpMessages (50);
+    return true;
+}
+
+juce::AudioProcessorParameter* OfflineRenderer::findParameter (const juce::String& id) const
+{
+    if (plugin == nullptr)
+        return nullptr;
+
+    for (auto* parameter : plugin->getParameters())
+        if (parameter->getName (256) == id)
+            return parameter;
+    for (auto* parameter : plugin->getParameters())
+        if (parameter->getName (256).equalsIgnoreCase (id))
+            return parameter;
+    return nullptr;
+}
+
+bool OfflineRenderer::setParameter (const juce::String& id, const juce::String& plainValue)
+{
+    auto* parameter = findParameter (id);
+    if (parameter == nullptr)
+    {
+        juce::StringArray names;
+        if (plugin != nullptr)
+            for (auto* p : plugin->getParameters())
+                names.add (p->getName (256));
+        return fail ("unknown parameter \"" + id + "\" (known: " + names.joinIntoString (", ") + ")");
+    }
+
+    const auto text = plainValue.trim();
+    if (! isNumber (text) && ! isSwitchWord (text))
+        return fail ("value for " + id + " is not a number: \"" + plainValue + "\"");
+
+    const float normalised = juce::jlimit (0.0f, 1.0f, parameter->getValueForText (text));
+    parameter->setValueNotifyingHost (normalised);
+    return true;
+}
+
+juce::String OfflineRenderer::getParameterText (const juce::String& id) const
+{
+    if (auto* parameter = findParameter (id))
+        return parameter->getCurrentValueAsText();
+    return {};
+}
+
+void OfflineRenderer::render (juce::AudioBuffer<float>& audio, double bpm)
+{
+    if (plugin == nullptr)
+        return;
+
+    RenderPlayHead playHead (bpm, rate);
+    plugin->setPlayHead (&playHead);
+
+    juce::AudioBuffer<float> block (channels, blockSize);
+    juce::MidiBuffer midi;
+
+    // Settle: parameter glides last 20 ms; a tenth of a second of silence covers them.
+    playHead.setPlaying (false);
+    playHead.setPositionInSamples (0);
+    for (int done = 0; done < (int) (0.1 * rate); done += blockSize)
+    {
+        block.clear();
+        plugin->processBlock (block, midi);
+        midi.clear();
+    }
+
+    playHead.setPlaying (true);
+    const int total = audio.getNumSamples();
+    for (int start = 0; start < total; start += blockSize)
+    {
+        const int n = juce::jmin (blockSize, total - start);
+        block.setSize (channels, n, false, false, true);
+        for (int c = 0; c < channels; ++c)
+            block.copyFrom (c, 0, audio, juce::jmin (c, audio.getNumChannels() - 1), start, n);
+
+        playHead.setPositionInSamples (start);
+        plugin->processBlock (block, midi);
+        midi.clear();
+
+        for (int c = 0; c < juce::jmin (channels, audio.getNumChannels()); ++c)
+            audio.copyFrom (c, start, block, c, 0, n);
+    }
+
+    plugin->setPlayHead (nullptr);
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "RenderPlayHead.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+/**
+    Loads a VST 3 bundle through JUCE's VST 3 hosting, as a host does, and runs a whole
+    buffer of audio through it offline.
+
+    Everything happens on the calling thread, which must be the JUCE message thread:
+    state and parameter calls of a hosted VST 3 belong there, and offline rendering has
+    no separate audio thread. Every operation that can fail returns false and leaves a
+    one-line reason in getError().
+*/
+class OfflineRenderer
+{
+public:
+    OfflineRenderer();
+    ~OfflineRenderer();
+
+    /** Loads the bundle (an absolute path) and prepares it for `numChannels` channels. */
+    bool load (const juce::File& bundle, double sampleRate, int numChannels);
+
+    /** Restores a plug-in state chunk through the host's state interface. */
+    bool restoreState (const juce::MemoryBlock& pluginChunk);
+
+    /**
+        Sets a host parameter, found by its id (the parameter's name), from a plain value
+        as typed ("1200" for 1200 Hz, "On" for a switch). The plug-in converts the text, so
+        the value means exactly what it would mean typed into the host. Returns false for
+        an unknown id or a value that is not a number or a switch word.
+    */
+    bool setParameter (const juce::String& id, const juce::String& plainValue);
+
+    /** The display text of a parameter as the plug-in reports it, e.g. "1200Hz". */
+    juce::String getParameterText (const juce::String& id) const;
+
+    /**
+        Processes `audio` in place, block by block, with the transport playing from the
+        start at `bpm`. A short stretch of silence with the transport stopped runs first,
+        so parameter glides and the restored state have settled when the audio starts.
+    */
+    void render (juce::AudioBuffer<float>& audio, double bpm);
+
+    int getNumChannels() const noexcept { return channels; }
+    const juce::String& getError() const noexcept { return error; }
+
+    static constexpr int blockSize = 512;
+
+private:
+    juce::AudioProcessorParameter* findParameter (const juce::String& id) const;
+    bool fail (const juce::String& message);
+    static void pumpMessages (int milliseconds);
+
+    juce::VST3PluginFormat format;
+    std::unique_ptr<juce::AudioPluginInstance> plugin;
+    double rate = 48000.0;
+    int channels = 2;
+    juce::String error;
+};

@@ -1,0 +1,126 @@
+#include "RenderOptions.h"
+
+#ifndef ORVALE_DEFAULT_BUNDLE
+#define ORVALE_DEFAULT_BUNDLE ""
+#endif
+
+namespace
+{
+// A file argument becomes absolute against the working directory: JUCE's VST 3
+// hosting only loads bundles given by an absolute path.
+juce::File fileFromArgument (const juce::String& path)
+{
+    return juce::File::getCurrentWorkingDirectory().getChildFile (path);
+}
+
+bool isPlainNumber (const juce::String& text)
+{
+    const auto trimmed = text.trim();
+    return trimmed.isNotEmpty() && trimmed.containsOnly ("0123456789+-.eE")
+           && trimmed.containsAnyOf ("0123456789");
+}
+} // namespace
+
+juce::String RenderOptions::usage()
+{
+    return "Usage: orvale-render [options] [in.wav] out.wav\n"
+           "\n"
+           "Runs audio through the ORVALE Filter VST 3 the way a host does and writes a WAV file.\n"
+           "Without in.wav it renders a built-in demo (drum-like noise bursts and a bass line, 48 kHz).\n"
+           "\n"
+           "Options:\n"
+           "  --plugin PATH     VST 3 bundle to load (default: the bundle of this build)\n"
+           "  --preset NAME     start from a factory or user preset, e.g. \"LOW PASS\" (case ignored)\n"
+           "  --set Id=value    set a parameter in its own units, e.g. Frequency=1200 (Hz),\n"
+           "                    Resonance=6 (dB), FilterType=1, DoubleFilter=On; may repeat\n"
+           "  --bpm BPM         host tempo; the transport plays from bar 1 (default 120)\n"
+           "  --float           write 32-bit float samples instead of 24-bit integers\n"
+           "  --help            show this text\n";
+}
+
+RenderOptions RenderOptions::parse (const juce::StringArray& args)
+{
+    RenderOptions options;
+    options.pluginBundle = fileFromArgument (ORVALE_DEFAULT_BUNDLE);
+    juce::StringArray files;
+
+    auto fail = [&options] (const juce::String& message) -> RenderOptions&
+    {
+        if (options.error.isEmpty())
+            options.error = message;
+        return options;
+    };
+
+    for (int i = 0; i < args.size(); ++i)
+    {
+        const auto& arg = args[i];
+        const bool hasValue = i + 1 < args.size();
+
+        if (arg == "--help" || arg == "-h")
+        {
+            options.helpRequested = true;
+        }
+        else if (arg == "--plugin")
+        {
+            if (! hasValue)
+                return fail ("--plugin needs a path");
+            options.pluginBundle = fileFromArgument (args[++i]);
+        }
+        else if (arg == "--preset")
+        {
+            if (! hasValue || args[i + 1].trim().isEmpty())
+                return fail ("--preset needs a name");
+            options.presetName = args[++i].trim();
+        }
+        else if (arg == "--set")
+        {
+            if (! hasValue)
+                return fail ("--set needs Id=value");
+            const auto assignment = args[++i];
+            const auto id = assignment.upToFirstOccurrenceOf ("=", false, false).trim();
+            const auto value = assignment.fromFirstOccurrenceOf ("=", false, false).trim();
+            if (! assignment.contains ("=") || id.isEmpty() || value.isEmpty())
+                return fail ("--set expects Id=value, got \"" + assignment + "\"");
+            options.settings.add ({ id, value });
+        }
+        else if (arg == "--bpm")
+        {
+            if (! hasValue || ! isPlainNumber (args[i + 1]))
+                return fail ("--bpm needs a number");
+            options.bpm = args[++i].getDoubleValue();
+            if (! (options.bpm >= 20.0 && options.bpm <= 999.0))
+                return fail ("--bpm must lie between 20 and 999");
+        }
+        else if (arg == "--float")
+        {
+            options.floatOutput = true;
+        }
+        else if (arg.startsWith ("-") && arg.length() > 1)
+        {
+            return fail ("unknown option " + arg);
+        }
+        else
+        {
+            files.add (arg);
+        }
+    }
+
+    if (options.helpRequested)
+        return options;
+
+    if (files.isEmpty())
+        return fail ("no output file given");
+    if (files.size() > 2)
+        return fail ("too many file arguments");
+
+    options.outputFile = fileFromArgument (files[files.size() - 1]);
+    if (files.size() == 2)
+        options.inputFile = fileFromArgument (files[0]);
+
+    if (options.inputFile != juce::File() && ! options.inputFile.existsAsFile())
+        return fail ("input file not found: " + options.inputFile.getFullPathName());
+    if (options.inputFile == options.outputFile)
+        return fail ("the output file must differ from the input file");
+
+    return options;
+}

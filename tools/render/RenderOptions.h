@@ -1,0 +1,37 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/**
+    The command line of orvale-render, parsed and checked.
+
+    Parsing never exits or prints: it fills `error` with a one-line message when the
+    arguments cannot be used, and the caller decides what to do with it.
+*/
+class RenderOptions
+{
+public:
+    /** One `--set Id=value` request: a parameter id and the plain value as typed. */
+    struct ParameterSetting
+    {
+        juce::String id;
+        juce::String value;
+    };
+
+    /** Parses the arguments after the program name. Check `error` before using the result. */
+    static RenderOptions parse (const juce::StringArray& args);
+
+    /** The text printed for --help and after a usage error. */
+    static juce::String usage();
+
+    juce::String error;
+    bool helpRequested = false;
+
+    juce::File pluginBundle;
+    juce::String presetName;
+    juce::Array<ParameterSetting> settings;
+    double bpm = 120.0;
+    bool floatOutput = false;
+    juce::File inputFile;
+    juce::File outputFile;
+};
