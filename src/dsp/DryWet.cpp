@@ -4,6 +4,32 @@
 
 #include <cmath>
 
+namespace
+{
+/** gain^exponent that remembers its last result: the mix is usually settled
+    for a whole block, so the power function runs about once per block. A gain
+    of exactly 0 or 1 stays where it is for any exponent. */
+struct PowerCache
+{
+    float lastGain = -1.0f;
+    float lastExponent = 0.0f;
+    float lastResult = 0.0f;
+
+    float operator() (float gain, float exponent) noexcept
+    {
+        if (gain == 0.0f || gain == 1.0f)
+            return gain;
+        if (gain != lastGain || exponent != lastExponent)
+        {
+            lastGain = gain;
+            lastExponent = exponent;
+            lastResult = std::pow (gain, exponent);
+        }
+        return lastResult;
+    }
+};
+} // namespace
+
 namespace OrvaleDSP
 {
 DryWet::DryWet()
@@ -34,14 +60,11 @@ void DryWet::mix (const float* dry, float* wet, uint64_t numSamples, const float
 
         if (powerCurve)
         {
-            // A gain of exactly 0 or 1 stays where it is for any exponent, which
-            // spares the power function on the two flat halves of the law.
+            PowerCache wetPower, dryPower;
             for (uint64_t i = 0; i < numSamples; ++i)
             {
-                if (wetGain[i] != 1.0f && wetGain[i] != 0.0f)
-                    wetGain[i] = std::pow (wetGain[i], exponent[i]);
-                if (dryGain[i] != 1.0f && dryGain[i] != 0.0f)
-                    dryGain[i] = std::pow (dryGain[i], exponent[i]);
+                wetGain[i] = wetPower (wetGain[i], exponent[i]);
+                dryGain[i] = dryPower (dryGain[i], exponent[i]);
             }
         }
     }
