@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+/** Container kinds the builder knows for this product; other codes yield no control. */
+namespace ContainerKind
+{
+constexpr int none = -1;
+constexpr int slider = 0;
+constexpr int knob = 2;
+constexpr int onOff = 4;
+constexpr int filterXYPad = 9;
+constexpr int radio = 11;
+constexpr int peakMeter = 12;
+} // namespace ContainerKind
+
+/** How one parameter is shown: which control kind, with which caption and item labels. */
+struct ControlDescriptor
+{
+    /** Shown above the control, upper-cased by the container; may be empty. */
+    std::string caption;
+    /** A ContainerKind code; negative means the parameter gets no control. */
+    int kind = ContainerKind::none;
+    /** Indices of further parameters the same control edits (an XY pad's second axis). */
+    std::vector<int> extraParameters;
+    /** Item texts, icon names or step texts, depending on the kind. */
+    std::vector<std::string> itemLabels;
+    /** Element 0: mark at the left edge; element 1: mark at the right edge. */
+    std::vector<bool> edgeMarks { false, false };
+    std::vector<float> extraValues;
+    /** ARGB; the editor overwrites it with the colour of the section holding the control. */
+    uint32_t colour = 0xff000000;
+};
