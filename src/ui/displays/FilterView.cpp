@@ -1,0 +1,168 @@
+#include "ui/displays/FilterView.h"
+
+#include "dsp/BiquadCoefficients.h"
+#include "dsp/NoteConversion.h"
+#include "ui/editor/UIMetrics.h"
+#include "ui/look/SharedTypeface.h"
+
+#include <cmath>
+#include <complex>
+
+FilterView::FilterView()
+{
+    keepOnRelease = true;
+    valueLabel.setJustificationType (juce::Justification::centredLeft);
+    valueLabel.setInterceptsMouseClicks (false, false);
+    valueLabel.setColour (juce::Label::textColourId, juce::Colours::white);
+    addAndMakeVisible (valueLabel);
+}
+
+float FilterView::hertzFromNote (float note)
+{
+    if (note <= OrvaleDSP::kNoteOfSilence)
+        return 0.0f;
+    return OrvaleDSP::kNoteZeroHz * std::exp (OrvaleDSP::kLogPerNote * juce::jmin (note, 1499.0f));
+}
+
+void FilterView::setFromNormalised (float position, juce::RangedAudioParameter* parameter, const RangeInfo& range)
+{
+    if (parameter != nullptr && parameter == xParameter)
+    {
+        // Equal distances on the pad are equal musical intervals.
+        const float low = OrvaleDSP::noteFromFrequency (range.min);
+        const float high = OrvaleDSP::noteFromFrequency (range.max);
+        setPlainValue (parameter, hertzFromNote (low + (high - low) * position));
+        return;
+    }
+
+    XYControlView::setFromNormalised (position, parameter, range);
+}
+
+void FilterView::clearPaths()
+{
+    responsePath.clear();
+    modulatedPath.clear();
+}
+
+void FilterView::refresh()
+{
+    const auto follow = [this] (const std::atomic<float>* monitor, float& last)
+    {
+        if (monitor == nullptr)
+            return;
+        const float value = monitor->load (std::memory_order_relaxed);
+        if (value != last)
+        {
+            dirty = true;
+            clearPaths();
+            last = value;
+        }
+    };
+
+    follow (xMonitor, lastXMonitor);
+    follow (yMonitor, lastYMonitor);
+
+    if (dirty.exchange (false))
+    {
+        clearPaths();
+        repaint();
+    }
+}
+
+juce::Path FilterView::createResponsePath (float frequency, float resonanceDb) const
+{
+    const int width = getWidth();
+    const float w = (float) width;
+    const float h = (float) getHeight();
+    const int type = displayedType.load();
+    const int count = displayedFilterCount.load();
+
+    BiquadCoefficients c; // designed at 44100 Hz, whatever the host runs at
+    c.computeCoefficients ((float) juce::jlimit ((double) minFrequency, maxDrawnFrequency, (double) frequency),
+                           juce::jlimit (-24.0f, 24.0f, resonanceDb),
+                           0.0f,
+                           type);
+
+    juce::Path p;
+    p.startNewSubPath (0.0f, h);
+
+    const float pixelsPerOctave = w / (float) octaves;
+    for (int x = 0; x < width; ++x)
+    {
+        float fx = minFrequency * std::pow (2.0f, (float) x / pixelsPerOctave);
+        fx = (float) juce::jlimit ((double) minFrequency, maxDrawnFrequency, (double) fx);
+
+        const double omega = (double) fx / 22050.0 * juce::MathConstants<double>::pi;
+        const std::complex<double> z1 = std::polar (1.0, omega);
+        const std::complex<double> z2 = std::polar (1.0, 2.0 * omega);
+        const double magnitude = std::abs ((double) c.b0 * z2 + (double) c.b1 * z1 + (double) c.b2)
+                                 / std::abs (z2 + (double) c.a1 * z1 + (double) c.a2);
+
+        const double gain = std::pow (magnitude, (double) count);
+        const double db = juce::jmin (20.0 * std::log10 (gain), 24.0);
+        p.lineTo ((float) x, (float) (h - h / (2.0 * decibelRange) * (decibelRange + db)));
+    }
+
+    if (type != 0)
+        p.lineTo (w, h * 0.5f);
+
+    p.lineTo (w, h);
+    p.closeSubPath();
+    return p;
+}
+
+void FilterView::paint (juce::Graphics& g)
+{
+    const float h = (float) getHeight();
+    const bool showModulation = ! disabled && xMonitor != nullptr;
+
+    if (responsePath.isEmpty())
+    {
+        const float cutoff = xParameter != nullptr ? xParameter->convertFrom0to1 (xParameter->getValue()) : minFrequency;
+        const float resonance = yParameter != nullptr ? yParameter->convertFrom0to1 (yParameter->getValue()) : 0.0f;
+        const float shownCutoff = juce::jlimit (minFrequency, 21940.299f, cutoff);
+        const float shownResonance = juce::jlimit (-24.0f, 24.0f, resonance);
+
+        valueLabel.setText ("F: " + juce::String (shownCutoff, 0) + "Hz / Q: " + juce::String (shownResonance, 2) + "dB",
+                            juce::dontSendNotification);
+
+        responsePath = createResponsePath (cutoff, resonance);
+
+        if (showModulation)
+            modulatedPath = createResponsePath (hertzFromNote (lastXMonitor), lastYMonitor);
+    }
+
+    const juce::PathStrokeType stroke (UIMetrics::lineThickness(), juce::PathStrokeType::mitered,
+                                       juce::PathStrokeType::butt);
+
+    if (showModulation)
+    {
+        const auto darker = juce::Colour ((juce::uint8) (colour.getRed() / 2), (juce::uint8) (colour.getGreen() / 2),
+                                          (juce::uint8) (colour.getBlue() / 2), (juce::uint8) 102);
+        g.setColour (darker);
+        g.fillPath (modulatedPath);
+    }
+
+    const auto top = disabled ? colour.withAlpha ((juce::uint8) 26) : colour.withAlpha ((juce::uint8) 255);
+    g.setGradientFill (juce::ColourGradient (top, 0.0f, h / 2.0f, colour.withAlpha ((juce::uint8) 102), 0.0f, h, false));
+    g.fillPath (responsePath);
+
+    if (showModulation)
+    {
+        g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 128));
+        g.strokePath (modulatedPath, stroke);
+    }
+
+    g.setColour (juce::Colours::white);
+    g.strokePath (responsePath, stroke);
+
+    drawOutline (g);
+}
+
+void FilterView::resized()
+{
+    const float base = UIMetrics::baseFontHeight();
+    valueLabel.setFont (SharedTypeface::font (SharedTypeface::limitHeight (0.8f * base)));
+    valueLabel.setBounds (0, (int) (base / 3.0f), getWidth(), (int) base);
+    clearPaths();
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+struct Preset;
+struct PresetCategory;
+
+/** One row of a browser list: either a category or a preset (the other is null). */
+struct BrowserItem
+{
+    PresetCategory* category = nullptr;
+    Preset* preset = nullptr;
+};

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "ui/look/IconPath.h"
+
+/** The favourite star of the preset browser: five points, the first straight up. */
+class StarPath : public IconPath
+{
+public:
+    juce::Path getPath (float x, float y, float width, float height) override;
+};

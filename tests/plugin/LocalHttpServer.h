@@ -1,0 +1,85 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <atomic>
+
+/** A tiny HTTP server on 127.0.0.1 that answers every request with one fixed body.
+
+    Tests use it to stand in for the maker's web site; it listens on a free port
+    that the system picks and records the request line of each request it served.
+*/
+class LocalHttpServer : private juce::Thread
+{
+public:
+    explicit LocalHttpServer (juce::String bodyToServe)
+        : juce::Thread ("LocalHttpServer"), body (std::move (bodyToServe))
+    {
+        listener.createListener (0, "127.0.0.1");
+        startThread();
+    }
+
+    ~LocalHttpServer() override
+    {
+        signalThreadShouldExit();
+        listener.close();
+        stopThread (5000);
+    }
+
+    int getPort() const { return listener.getBoundPort(); }
+
+    juce::String getEndpoint() const
+    {
+        return "http://127.0.0.1:" + juce::String (getPort()) + "/LICENSES/version.php";
+    }
+
+    juce::String getLastRequestLine() const
+    {
+        const juce::ScopedLock sl (lock);
+        return lastRequestLine;
+    }
+
+    int getRequestCount() const { return requestCount.load(); }
+
+private:
+    void run() override
+    {
+        while (! threadShouldExit())
+        {
+            std::unique_ptr<juce::StreamingSocket> client (listener.waitForNextConnection());
+            if (client == nullptr)
+                return;
+
+            juce::String request;
+            char buffer[1024];
+            // Bounded: a request that never ends is answered after ~2 s of silence.
+            for (int attempt = 0; attempt < 20 && ! request.contains ("\r\n\r\n"); ++attempt)
+            {
+                if (client->waitUntilReady (true, 100) != 1)
+                    continue;
+                const int n = client->read (buffer, (int) sizeof (buffer), false);
+                if (n <= 0)
+                    break;
+                request += juce::String::fromUTF8 (buffer, n);
+            }
+
+            {
+                const juce::ScopedLock sl (lock);
+                lastRequestLine = request.upToFirstOccurrenceOf ("\r\n", false, false);
+            }
+            ++requestCount;
+
+            const auto payload = body.toStdString();
+            const auto response = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: "
+                                  + std::to_string (payload.size()) + "\r\nConnection: close\r\n\r\n" + payload;
+            client->write (response.data(), (int) response.size());
+            client->close();
+        }
+    }
+
+    juce::StreamingSocket listener;
+    const juce::String body;
+    juce::CriticalSection lock;
+    juce::String lastRequestLine;
+    std::atomic<int> requestCount {0};
+};

@@ -1,0 +1,101 @@
+#include "LocalHttpServer.h"
+#include "ui/presets/VersionCheck.h"
+
+#include <juce_events/juce_events.h>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace
+{
+// Every editor built anywhere in this test program asks for the version; point
+// that request at a local port where nothing listens, so no test ever reaches
+// outside the machine even when it does not start a server of its own.
+const bool localEndpointByDefault = []
+{
+    VersionCheck::setEndpoint ("http://127.0.0.1:1/LICENSES/version.php");
+    return true;
+}();
+
+/** Runs the message loop until the check has answered (bounded, never asserted on time). */
+std::optional<bool> runCheck (const juce::String& productCode)
+{
+    std::optional<bool> result;
+    VersionCheck::start (productCode, "1.0.0", [&result] (bool newer) { result = newer; });
+
+    for (int i = 0; i < 3000 && ! result.has_value(); ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+
+    return result;
+}
+
+struct EndpointOverride
+{
+    explicit EndpointOverride (const juce::String& address) { VersionCheck::setEndpoint (address); }
+    ~EndpointOverride() { VersionCheck::setEndpoint ("http://127.0.0.1:1/LICENSES/version.php"); }
+};
+} // namespace
+
+TEST (VersionCheck, ComparesThreePartVersionsPartByPart)
+{
+    struct Case
+    {
+        const char* answer;
+        bool newer;
+    };
+    const Case cases[] = {
+        {"1.0.1", true},  {"2", true},      {"1.1", true},       {"10.0.0", true}, {"1.0.0", false},
+        {"0.9.9", false}, {"", false},      {"1.0.0\n", false},  {"not a version", false},
+        {"1.0.0.5", false}, {"0.10.0", false}, {"1-0-2", true},
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (VersionCheck::isNewer (c.answer, "1.0.0"), c.newer) << "answer \"" << c.answer << "\"";
+}
+
+TEST (VersionCheck, RequestCarriesTheProductCodeInTheAddress)
+{
+    const EndpointOverride endpoint ("http://127.0.0.1:9/LICENSES/version.php");
+    EXPECT_EQ (VersionCheck::makeRequest ("orvlfilter").toString (true),
+               "http://127.0.0.1:9/LICENSES/version.php?product_identifier=orvlfilter");
+}
+
+TEST (VersionCheck, AnswersFromALocalServerDecideTheNotice)
+{
+    struct Case
+    {
+        const char* body;
+        bool newer;
+    };
+    const Case cases[] = {{"1.0.1", true}, {"2", true}, {"1.0.0", false}, {"0.9.9", false}, {"", false}};
+
+    for (const auto& c : cases)
+    {
+        LocalHttpServer server (c.body);
+        const EndpointOverride endpoint (server.getEndpoint());
+
+        const auto result = runCheck ("orvlfilter");
+
+        ASSERT_TRUE (result.has_value()) << "no answer for \"" << c.body << "\"";
+        EXPECT_EQ (*result, c.newer) << "answer \"" << c.body << "\"";
+        EXPECT_EQ (server.getRequestCount(), 1);
+        EXPECT_EQ (server.getLastRequestLine(), "GET /LICENSES/version.php?product_identifier=orvlfilter HTTP/1.1");
+    }
+}
+
+TEST (VersionCheck, UnreachableSiteAnswersNoUpdateWithoutBlockingTheCaller)
+{
+    std::optional<bool> result;
+    VersionCheck::start ("orvlfilter", "1.0.0", [&result] (bool newer) { result = newer; });
+
+    // start() returned before any answer could exist: the answer only arrives
+    // through the message loop.
+    EXPECT_FALSE (result.has_value());
+
+    for (int i = 0; i < 3000 && ! result.has_value(); ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+
+    ASSERT_TRUE (result.has_value());
+    EXPECT_FALSE (*result);
+}
