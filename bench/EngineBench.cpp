@@ -66,8 +66,8 @@ void KernelStereoBlock (benchmark::State& state)
     // The same input every block, into separate output buffers.
     auto inLeft = noise (blockSize, 1), inRight = noise (blockSize, 2);
     std::vector<float> outLeft (blockSize), outRight (blockSize);
-    float* ins[2] = { inLeft.data(), inRight.data() };
-    float* outs[2] = { outLeft.data(), outRight.data() };
+    float* ins[2] = {inLeft.data(), inRight.data()};
+    float* outs[2] = {outLeft.data(), outRight.data()};
     kernel.inputs[0] = ins;
     kernel.outputs[0] = outs;
 
@@ -79,9 +79,9 @@ void KernelStereoBlock (benchmark::State& state)
     }
 
     // Fraction of the block's real-time budget (10.67 ms at 48 kHz) one block takes.
-    state.counters["realtime_fraction"] = benchmark::Counter (
-        (double) state.iterations() * (double) blockSize / rate,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["realtime_fraction"] =
+        benchmark::Counter ((double) state.iterations() * (double) blockSize / rate,
+                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK (KernelStereoBlock)->Arg (0)->Arg (1)->ArgName ("double");
 

@@ -13,16 +13,14 @@ void BiquadFilter::prepare (int newNumChannels, double newSampleRate)
     states.assign ((size_t) std::max (0, newNumChannels) * (size_t) std::max (0, statesPerChannel), BiquadState {});
 }
 
-void BiquadFilter::reset()
-{
-}
+void BiquadFilter::reset() {}
 
 void BiquadFilter::process (float* buffer, uint64_t numSamples, uint64_t channel,
                             const BiquadFilterParameters& parameters) noexcept
 {
     const bool followsRuns = parameters.frequencyRun != nullptr && parameters.resonanceRun != nullptr;
-    const uint64_t segmentLength = followsRuns ? std::min (std::max<uint64_t> (controlInterval, 1), numSamples)
-                                               : numSamples;
+    const uint64_t segmentLength =
+        followsRuns ? std::min (std::max<uint64_t> (controlInterval, 1), numSamples) : numSamples;
     const int stages = std::min (stageCount, statesPerChannel);
 
     for (uint64_t offset = 0; offset < numSamples; offset += segmentLength)

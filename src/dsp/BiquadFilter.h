@@ -46,7 +46,7 @@ public:
 
 private:
     std::vector<BiquadState> states;
-    std::atomic<int> type { BiquadType::LowShelf };
+    std::atomic<int> type {BiquadType::LowShelf};
     float lastFrequency = 0.0f;
     float lastResonance = 0.0f;
     float lastGain = 0.0f;

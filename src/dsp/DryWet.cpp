@@ -40,9 +40,7 @@ DryWet::DryWet()
     VectorOps::fill (exponent, 1.5f, blockCapacity);
 }
 
-void DryWet::reset()
-{
-}
+void DryWet::reset() {}
 
 void DryWet::mix (const float* dry, float* wet, uint64_t numSamples, const float* mixPercent) noexcept
 {

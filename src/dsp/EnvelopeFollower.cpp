@@ -42,7 +42,7 @@ void EnvelopeFollower::follow (const float* input, uint64_t numSamples, uint64_t
         return;
 
     VectorOps::copy (work, input, numSamples);
-    sensitivity.process (work, numSamples, GainParameters { 0.0f, sensitivityDb });
+    sensitivity.process (work, numSamples, GainParameters {0.0f, sensitivityDb});
 
     const float level = std::sqrt (VectorOps::maxAbs (work, numSamples));
     const float stored = levels[channel];

@@ -11,9 +11,7 @@ Gain::Gain()
     VectorOps::zero (scratch, blockCapacity);
 }
 
-void Gain::reset()
-{
-}
+void Gain::reset() {}
 
 void Gain::process (float* buffer, uint64_t numSamples, const GainParameters& parameters) noexcept
 {

@@ -12,7 +12,10 @@ namespace
 constexpr float twoPi = 6.28318548f;
 constexpr float halfPi = 1.57079637f;
 
-inline float fractionalPart (float x) noexcept { return x - std::floor (x); }
+inline float fractionalPart (float x) noexcept
+{
+    return x - std::floor (x);
+}
 } // namespace
 
 Lfo::Lfo()
@@ -118,7 +121,7 @@ void Lfo::renderSynced (uint64_t numSamples, uint64_t channel, const LfoInputs& 
         float x = std::fmod (pos, period);
         if (x < 0.0f)
             x += period;
-        if (! (x < period))
+        if (!(x < period))
             x = 0.0f;
         const float u = x / period;
 
@@ -186,7 +189,7 @@ void Lfo::advanceFreeRandom (uint64_t numSamples, float periodMs, bool hasStereo
     {
         elapsedMs += msPerSample;
 
-        if (! hasStereo)
+        if (!hasStereo)
         {
             if (elapsedMs >= halfPeriodMs)
             {

@@ -92,7 +92,8 @@ public:
     float minRateHz = 0.01f;
 
 private:
-    void renderSynced (uint64_t numSamples, uint64_t channel, const LfoInputs& inputs, int shape, float stereo) noexcept;
+    void renderSynced (uint64_t numSamples, uint64_t channel, const LfoInputs& inputs, int shape,
+                       float stereo) noexcept;
     void renderFree (uint64_t numSamples, uint64_t channel, const LfoInputs& inputs, int shape, float stereo) noexcept;
     void advanceFreeRandom (uint64_t numSamples, float periodMs, bool hasStereo, float stereo) noexcept;
     float nextRandomValue() noexcept;
@@ -103,14 +104,14 @@ private:
     float scratch[blockCapacity];
 
     float elapsedMs = 99999.0f;
-    float freeRandom[2] = { 0.0f, 0.0f };
-    bool armed[2] = { false, false };
-    float held[2] = { 0.0f, 0.0f };
+    float freeRandom[2] = {0.0f, 0.0f};
+    bool armed[2] = {false, false};
+    float held[2] = {0.0f, 0.0f};
     uint32_t randomState = 0x9e3779b9u;
 
-    std::atomic<int> waveform { LfoShape::Sine };
-    std::atomic<int> syncMode { 0 };
-    std::atomic<float> syncRate { 1.0f };
+    std::atomic<int> waveform {LfoShape::Sine};
+    std::atomic<int> syncMode {0};
+    std::atomic<float> syncRate {1.0f};
 
     BiquadFilter smoothingFilter;
 };

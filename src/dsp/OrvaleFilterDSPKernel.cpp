@@ -25,7 +25,8 @@ void prepareWorkBuffers (std::array<std::vector<float>, OrvaleFilterDSPKernel::m
 }
 } // namespace
 
-OrvaleFilterDSPKernel::OrvaleFilterDSPKernel() : FilterDSPKernel (std::make_unique<OrvaleFilterParameterList>())
+OrvaleFilterDSPKernel::OrvaleFilterDSPKernel()
+    : FilterDSPKernel (std::make_unique<OrvaleFilterParameterList>())
 {
     // Every entry exists before the first block, so reading runs never allocates.
     parameterBuffers.ensureSize (parameterList->size());
@@ -42,8 +43,7 @@ OrvaleFilterDSPKernel::~OrvaleFilterDSPKernel() = default;
 
 const std::vector<std::pair<uint64_t, bool>>& OrvaleFilterDSPKernel::getModulatedParameters()
 {
-    static const std::vector<std::pair<uint64_t, bool>> modulated { { Index::Frequency, true },
-                                                                    { Index::Resonance, true } };
+    static const std::vector<std::pair<uint64_t, bool>> modulated {{Index::Frequency, true}, {Index::Resonance, true}};
     return modulated;
 }
 
@@ -63,7 +63,7 @@ void OrvaleFilterDSPKernel::prepareBlocks()
     dryWet.prepare (preparedChannels, rate);
     envelopeMeter.prepare (preparedChannels, rate);
 
-    for (auto* filter : { &filter1, &filter2 })
+    for (auto* filter : {&filter1, &filter2})
     {
         filter->reset();
         if (filter->getType() != BiquadType::Lowpass)
@@ -88,7 +88,7 @@ void OrvaleFilterDSPKernel::steppedParameterChanged (uint64_t index, float value
         case Index::FilterType:
         {
             const int type = value >= 1.0f && value < 4.0f ? (int) value : BiquadType::Lowpass;
-            for (auto* filter : { &filter1, &filter2 })
+            for (auto* filter : {&filter1, &filter2})
             {
                 filter->reset();
                 if (filter->getType() != type)
@@ -148,7 +148,7 @@ void OrvaleFilterDSPKernel::process (uint64_t numSamples)
 
     const int channels = std::min (numChannels, preparedChannels);
 
-    if (! blocksPrepared)
+    if (!blocksPrepared)
     {
         for (int c = 0; c < std::min (numChannels, maxChannels); ++c)
             if (inputs[0][c] != nullptr && outputs[0][c] != nullptr)
@@ -182,7 +182,7 @@ void OrvaleFilterDSPKernel::process (uint64_t numSamples)
             VectorOps::zero (wetBuffers[(size_t) c].data(), n);
             VectorOps::zero (dryBuffers[(size_t) c].data(), n);
         }
-        inputGain.process (wetBuffers[(size_t) c].data(), n, GainParameters { 0.0f, inputGainDb });
+        inputGain.process (wetBuffers[(size_t) c].data(), n, GainParameters {0.0f, inputGainDb});
     }
 
     const float bpm = (float) transportInfo.bpm;
@@ -248,7 +248,7 @@ void OrvaleFilterDSPKernel::process (uint64_t numSamples)
     {
         float* wet = wetBuffers[(size_t) c].data();
         VectorOps::tanh (wet, wet, n);
-        outputGain.process (wet, n, GainParameters { 0.0f, outputGainDb });
+        outputGain.process (wet, n, GainParameters {0.0f, outputGainDb});
         dryWet.mix (dryBuffers[(size_t) c].data(), wet, n, mixPercent);
         if (outputs[0][c] != nullptr)
             VectorOps::copy (outputs[0][c], wet, n);
@@ -277,8 +277,8 @@ void OrvaleFilterDSPKernel::publishModulation (uint64_t numSamples) noexcept
             continue;
 
         const auto* parameter = parameterList->getRangedParameter (index);
-        const float* run = parameterBuffers.getBuffer (
-            perChannel ? (uint64_t) parameterBuffers.displayChannel : 0, index);
+        const float* run =
+            parameterBuffers.getBuffer (perChannel ? (uint64_t) parameterBuffers.displayChannel : 0, index);
         if (parameter == nullptr || run == nullptr)
             continue;
 
@@ -287,7 +287,7 @@ void OrvaleFilterDSPKernel::publishModulation (uint64_t numSamples) noexcept
                                         std::memory_order_relaxed);
 
         float v = run[0];
-        if (! parameter->choiceValues.empty())
+        if (!parameter->choiceValues.empty())
         {
             // The nearest entry; the first one on ties.
             float best = parameter->choiceValues.front();

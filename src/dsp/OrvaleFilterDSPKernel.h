@@ -97,7 +97,7 @@ private:
     Gain inputGain;
     Gain outputGain;
     PeakMeter envelopeMeter;
-    std::atomic<bool> doubleFilter { false };
+    std::atomic<bool> doubleFilter {false};
 
     WorkBuffers wetBuffers;
     WorkBuffers dryBuffers;

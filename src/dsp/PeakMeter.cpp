@@ -13,9 +13,7 @@ PeakMeter::PeakMeter()
         VectorOps::zero (channelBuffer, blockCapacity);
 }
 
-void PeakMeter::reset()
-{
-}
+void PeakMeter::reset() {}
 
 void PeakMeter::process (float* buffer, uint64_t numSamples, uint64_t channel, ProcessBlockParameters) noexcept
 {

@@ -79,6 +79,6 @@ public:
 
     /** Processes numSamples of one channel in place; channel must be below the
         channel count given to prepare(). */
-    virtual void process (float* buffer, uint64_t numSamples, uint64_t channel, ParameterArgument parameters) noexcept
-        = 0;
+    virtual void process (float* buffer, uint64_t numSamples, uint64_t channel,
+                          ParameterArgument parameters) noexcept = 0;
 };

@@ -96,9 +96,8 @@ namespace HWY_NAMESPACE
 
     void ClampImpl (float* dst, const float* src, float lo, float hi, size_t n)
     {
-        unaryRun (dst, src, n, [lo, hi] (auto d, auto v) {
-            return hn::Min (hn::Max (v, hn::Set (d, lo)), hn::Set (d, hi));
-        });
+        unaryRun (dst, src, n,
+                  [lo, hi] (auto d, auto v) { return hn::Min (hn::Max (v, hn::Set (d, lo)), hn::Set (d, hi)); });
     }
 
     void ExpImpl (float* dst, const float* src, size_t n)
@@ -169,9 +168,15 @@ namespace VectorOps
         hwy::GetChosenTarget().Update (hwy::SupportedTargets());
     }
 
-    void fill (float* dst, float value, size_t n) noexcept { HWY_DYNAMIC_DISPATCH (FillImpl) (dst, value, n); }
+    void fill (float* dst, float value, size_t n) noexcept
+    {
+        HWY_DYNAMIC_DISPATCH (FillImpl) (dst, value, n);
+    }
 
-    void zero (float* dst, size_t n) noexcept { HWY_DYNAMIC_DISPATCH (FillImpl) (dst, 0.0f, n); }
+    void zero (float* dst, size_t n) noexcept
+    {
+        HWY_DYNAMIC_DISPATCH (FillImpl) (dst, 0.0f, n);
+    }
 
     void copy (float* dst, const float* src, size_t n) noexcept
     {
@@ -204,15 +209,30 @@ namespace VectorOps
         HWY_DYNAMIC_DISPATCH (ClampImpl) (dst, src, lo, hi, n);
     }
 
-    void exp (float* dst, const float* src, size_t n) noexcept { HWY_DYNAMIC_DISPATCH (ExpImpl) (dst, src, n); }
+    void exp (float* dst, const float* src, size_t n) noexcept
+    {
+        HWY_DYNAMIC_DISPATCH (ExpImpl) (dst, src, n);
+    }
 
-    void log (float* dst, const float* src, size_t n) noexcept { HWY_DYNAMIC_DISPATCH (LogImpl) (dst, src, n); }
+    void log (float* dst, const float* src, size_t n) noexcept
+    {
+        HWY_DYNAMIC_DISPATCH (LogImpl) (dst, src, n);
+    }
 
-    void sin (float* dst, const float* src, size_t n) noexcept { HWY_DYNAMIC_DISPATCH (SinImpl) (dst, src, n); }
+    void sin (float* dst, const float* src, size_t n) noexcept
+    {
+        HWY_DYNAMIC_DISPATCH (SinImpl) (dst, src, n);
+    }
 
-    void tanh (float* dst, const float* src, size_t n) noexcept { HWY_DYNAMIC_DISPATCH (TanhImpl) (dst, src, n); }
+    void tanh (float* dst, const float* src, size_t n) noexcept
+    {
+        HWY_DYNAMIC_DISPATCH (TanhImpl) (dst, src, n);
+    }
 
-    float maxAbs (const float* src, size_t n) noexcept { return HWY_DYNAMIC_DISPATCH (MaxAbsImpl) (src, n); }
+    float maxAbs (const float* src, size_t n) noexcept
+    {
+        return HWY_DYNAMIC_DISPATCH (MaxAbsImpl) (src, n);
+    }
 } // namespace VectorOps
 } // namespace OrvaleDSP
 

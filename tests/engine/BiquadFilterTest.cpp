@@ -1,5 +1,5 @@
-#include "DspTestSignals.h"
 #include "dsp/BiquadFilter.h"
+#include "DspTestSignals.h"
 
 #include <gtest/gtest.h>
 
@@ -76,7 +76,7 @@ TEST (BiquadCoefficients, ButterworthLowpassAtOneKilohertz)
 
 TEST (BiquadCoefficients, PeakAtZeroGainIsFlat)
 {
-    for (float resonance : { -12.0f, -3.0f, 0.0f, 18.0f })
+    for (float resonance : {-12.0f, -3.0f, 0.0f, 18.0f})
     {
         const auto c = designed (2500.0f, resonance, 0.0f, BiquadType::Peak);
         EXPECT_NEAR (c.b0, 1.0f, 1.0e-6f);
@@ -89,7 +89,7 @@ TEST (BiquadCoefficients, UnknownTypeKeepsThePreviousSet)
 {
     auto c = designed (1000.0f, -3.0f, 0.0f, BiquadType::Highpass);
     const auto before = c;
-    for (int type : { -1, 8, 42 })
+    for (int type : {-1, 8, 42})
     {
         c.computeCoefficients (3000.0f, 6.0f, 0.0f, type);
         EXPECT_EQ (c.b0, before.b0);
@@ -112,25 +112,25 @@ TEST (BiquadFilter, MeasuredResponseOfEveryType)
 
     // Probe frequencies are whole numbers of cycles per measuring window.
     const std::vector<Case> cases {
-        { "lowpass at cutoff", BiquadType::Lowpass, 1000.0f, -3.0f, 0.0f, 1000.0, -3.01, 0.02 },
-        { "lowpass passband", BiquadType::Lowpass, 1000.0f, -3.0f, 0.0f, 20.0, 0.0, 0.02 },
-        { "lowpass one octave up", BiquadType::Lowpass, 1000.0f, -3.0f, 0.0f, 2000.0, -12.4, 0.3 },
-        { "highpass at cutoff", BiquadType::Highpass, 1000.0f, -3.0f, 0.0f, 1000.0, -3.01, 0.02 },
-        { "highpass stopband", BiquadType::Highpass, 1000.0f, -3.0f, 0.0f, 100.0, -40.0, 0.3 },
-        { "bandpass centre", BiquadType::Bandpass, 1000.0f, 6.0f, 0.0f, 1000.0, 0.0, 0.02 },
-        { "bandpass far below", BiquadType::Bandpass, 1000.0f, 6.0f, 0.0f, 100.0, -26.0, 0.5 },
-        { "notch centre", BiquadType::Notch, 1000.0f, 0.0f, 0.0f, 1000.0, -60.0, 60.0 },
-        { "notch far away", BiquadType::Notch, 1000.0f, 0.0f, 0.0f, 10000.0, 0.0, 0.3 },
-        { "peak boost centre", BiquadType::Peak, 1000.0f, 0.0f, 6.0f, 1000.0, 6.0, 0.02 },
-        { "peak cut centre", BiquadType::Peak, 1000.0f, 0.0f, -9.0f, 1000.0, -9.0, 0.02 },
-        { "low shelf boost below", BiquadType::LowShelf, 500.0f, 6.0f, 0.0f, 20.0, 6.0, 0.05 },
-        { "low shelf cut below", BiquadType::LowShelf, 500.0f, -6.0f, 0.0f, 20.0, -6.0, 0.05 },
-        { "low shelf above", BiquadType::LowShelf, 500.0f, 6.0f, 0.0f, 15000.0, 0.0, 0.1 },
-        { "high shelf boost above", BiquadType::HighShelf, 500.0f, 6.0f, 0.0f, 15000.0, 6.0, 0.1 },
-        { "high shelf cut above", BiquadType::HighShelf, 500.0f, -6.0f, 0.0f, 15000.0, -6.0, 0.1 },
-        { "high shelf below", BiquadType::HighShelf, 500.0f, 6.0f, 0.0f, 20.0, 0.0, 0.05 },
-        { "allpass at cutoff", BiquadType::Allpass, 1000.0f, 0.0f, 0.0f, 1000.0, 0.0, 0.02 },
-        { "allpass elsewhere", BiquadType::Allpass, 1000.0f, 0.0f, 0.0f, 7000.0, 0.0, 0.02 },
+        {"lowpass at cutoff", BiquadType::Lowpass, 1000.0f, -3.0f, 0.0f, 1000.0, -3.01, 0.02},
+        {"lowpass passband", BiquadType::Lowpass, 1000.0f, -3.0f, 0.0f, 20.0, 0.0, 0.02},
+        {"lowpass one octave up", BiquadType::Lowpass, 1000.0f, -3.0f, 0.0f, 2000.0, -12.4, 0.3},
+        {"highpass at cutoff", BiquadType::Highpass, 1000.0f, -3.0f, 0.0f, 1000.0, -3.01, 0.02},
+        {"highpass stopband", BiquadType::Highpass, 1000.0f, -3.0f, 0.0f, 100.0, -40.0, 0.3},
+        {"bandpass centre", BiquadType::Bandpass, 1000.0f, 6.0f, 0.0f, 1000.0, 0.0, 0.02},
+        {"bandpass far below", BiquadType::Bandpass, 1000.0f, 6.0f, 0.0f, 100.0, -26.0, 0.5},
+        {"notch centre", BiquadType::Notch, 1000.0f, 0.0f, 0.0f, 1000.0, -60.0, 60.0},
+        {"notch far away", BiquadType::Notch, 1000.0f, 0.0f, 0.0f, 10000.0, 0.0, 0.3},
+        {"peak boost centre", BiquadType::Peak, 1000.0f, 0.0f, 6.0f, 1000.0, 6.0, 0.02},
+        {"peak cut centre", BiquadType::Peak, 1000.0f, 0.0f, -9.0f, 1000.0, -9.0, 0.02},
+        {"low shelf boost below", BiquadType::LowShelf, 500.0f, 6.0f, 0.0f, 20.0, 6.0, 0.05},
+        {"low shelf cut below", BiquadType::LowShelf, 500.0f, -6.0f, 0.0f, 20.0, -6.0, 0.05},
+        {"low shelf above", BiquadType::LowShelf, 500.0f, 6.0f, 0.0f, 15000.0, 0.0, 0.1},
+        {"high shelf boost above", BiquadType::HighShelf, 500.0f, 6.0f, 0.0f, 15000.0, 6.0, 0.1},
+        {"high shelf cut above", BiquadType::HighShelf, 500.0f, -6.0f, 0.0f, 15000.0, -6.0, 0.1},
+        {"high shelf below", BiquadType::HighShelf, 500.0f, 6.0f, 0.0f, 20.0, 0.0, 0.05},
+        {"allpass at cutoff", BiquadType::Allpass, 1000.0f, 0.0f, 0.0f, 1000.0, 0.0, 0.02},
+        {"allpass elsewhere", BiquadType::Allpass, 1000.0f, 0.0f, 0.0f, 7000.0, 0.0, 0.02},
     };
 
     for (const auto& c : cases)
@@ -138,9 +138,9 @@ TEST (BiquadFilter, MeasuredResponseOfEveryType)
         BiquadFilter filter;
         filter.setType (c.type);
         filter.prepare (1, rate);
-        const double measured = gainDbAt (c.probeHz, rate, [&] (std::vector<float>& s) {
-            runFilter (filter, s, constants (c.cutoff, c.resonanceDb, c.gainDb));
-        });
+        const double measured = gainDbAt (c.probeHz, rate,
+                                          [&] (std::vector<float>& s)
+                                          { runFilter (filter, s, constants (c.cutoff, c.resonanceDb, c.gainDb)); });
         if (c.type == BiquadType::Notch && c.probeHz == c.cutoff)
             EXPECT_LT (measured, -40.0) << c.name;
         else

@@ -23,7 +23,7 @@ std::pair<float, float> gainsAt (float percent)
     auto drySilent = silence;
     mixer.mix (dry.data(), drySilent.data(), 16, mix.data());
     mixer.mix (silence.data(), wetOnly.data(), 16, mix.data());
-    return { drySilent[5], wetOnly[5] / 2.0f };
+    return {drySilent[5], wetOnly[5] / 2.0f};
 }
 } // namespace
 
@@ -33,9 +33,8 @@ TEST (DryWet, CrossfadeLawWithPowerCurve)
     {
         float percent, dryGain, wetGain;
     } cases[] = {
-        { 0.0f, 1.0f, 0.0f },         { 25.0f, 1.0f, 0.3535534f }, { 50.0f, 1.0f, 1.0f },
-        { 75.0f, 0.3535534f, 1.0f },  { 100.0f, 0.0f, 1.0f },      { -20.0f, 1.0f, 0.0f },
-        { 140.0f, 0.0f, 1.0f },       { 10.0f, 1.0f, 0.0894427f },
+        {0.0f, 1.0f, 0.0f},   {25.0f, 1.0f, 0.3535534f}, {50.0f, 1.0f, 1.0f},  {75.0f, 0.3535534f, 1.0f},
+        {100.0f, 0.0f, 1.0f}, {-20.0f, 1.0f, 0.0f},      {140.0f, 0.0f, 1.0f}, {10.0f, 1.0f, 0.0894427f},
     };
 
     for (const auto& c : cases)
@@ -76,7 +75,7 @@ TEST (DryWet, EndsPassOneSignalExactlyAndTheMiddleSumsBoth)
 TEST (DryWet, FollowsTheMixRunPerSample)
 {
     DryWet mixer;
-    std::vector<float> dry (4, 1.0f), wet (4, 0.0f), mix { 0.0f, 25.0f, 75.0f, 100.0f };
+    std::vector<float> dry (4, 1.0f), wet (4, 0.0f), mix {0.0f, 25.0f, 75.0f, 100.0f};
     mixer.mix (dry.data(), wet.data(), 4, mix.data());
     EXPECT_NEAR (wet[0], 1.0f, 1e-7f);
     EXPECT_NEAR (wet[1], 1.0f, 1e-7f);

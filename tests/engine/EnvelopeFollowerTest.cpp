@@ -1,5 +1,5 @@
-#include "DspTestSignals.h"
 #include "dsp/EnvelopeFollower.h"
+#include "DspTestSignals.h"
 
 #include <gtest/gtest.h>
 

@@ -24,7 +24,9 @@ struct KernelRig
     double rate;
     int channels;
 
-    explicit KernelRig (double sampleRate = 48000.0, int numChannels = 2) : rate (sampleRate), channels (numChannels)
+    explicit KernelRig (double sampleRate = 48000.0, int numChannels = 2)
+        : rate (sampleRate)
+        , channels (numChannels)
     {
         kernel.prepare (numChannels, sampleRate);
         kernel.prepareBlocks();
@@ -51,7 +53,7 @@ struct KernelRig
 
     void process (std::vector<std::vector<float>>& signal, size_t offset, size_t n)
     {
-        float* pointers[2] = { signal[0].data() + offset, signal.size() > 1 ? signal[1].data() + offset : nullptr };
+        float* pointers[2] = {signal[0].data() + offset, signal.size() > 1 ? signal[1].data() + offset : nullptr};
         kernel.inputs[0] = pointers;
         kernel.outputs[0] = pointers;
         kernel.process (n);
@@ -59,7 +61,7 @@ struct KernelRig
 
     std::vector<std::vector<float>> runStereo (const std::vector<float>& mono, size_t blockSize = 512)
     {
-        return run ({ mono, mono }, blockSize);
+        return run ({mono, mono}, blockSize);
     }
 
     float monitor (int index, int slot = 0) const { return kernel.monitorValues[(size_t) index][slot].load(); }
@@ -109,18 +111,15 @@ TEST (FilterKernel, MeasuredGainsOfTheSignalPath)
         std::vector<std::pair<int, float>> settings;
         double probeHz, expectedDb, toleranceDb;
     } cases[] = {
-        { "-3 dB at the cutoff", { { P::Frequency, 1000.0f } }, 1000.0, -3.01, 0.05 },
-        { "resonance is the gain at the cutoff", { { P::Frequency, 1000.0f }, { P::Resonance, 12.0f } }, 1000.0, 12.0,
-          0.05 },
-        { "one section: 12 dB per octave", { { P::Frequency, 800.0f } }, 1600.0, -12.4, 0.2 },
-        { "two sections: 24 dB per octave", { { P::Frequency, 800.0f }, { P::DoubleFilter, 1.0f } }, 1600.0, -24.8,
-          0.3 },
-        { "highpass", { { P::Frequency, 1000.0f }, { P::FilterType, 1.0f } }, 100.0, -40.0, 0.3 },
-        { "bandpass centre", { { P::Frequency, 1000.0f }, { P::FilterType, 2.0f }, { P::Resonance, 6.0f } }, 1000.0, 0.0,
-          0.05 },
-        { "input gain", { { P::InputGain, -12.0f } }, 100.0, -12.0, 0.02 },
-        { "output gain", { { P::OutputGain, 6.0f } }, 100.0, 6.0, 0.02 },
-        { "half mix sums dry and wet", { { P::EffectDryWet, 50.0f } }, 50.0, 6.02, 0.02 },
+        {"-3 dB at the cutoff", {{P::Frequency, 1000.0f}}, 1000.0, -3.01, 0.05},
+        {"resonance is the gain at the cutoff", {{P::Frequency, 1000.0f}, {P::Resonance, 12.0f}}, 1000.0, 12.0, 0.05},
+        {"one section: 12 dB per octave", {{P::Frequency, 800.0f}}, 1600.0, -12.4, 0.2},
+        {"two sections: 24 dB per octave", {{P::Frequency, 800.0f}, {P::DoubleFilter, 1.0f}}, 1600.0, -24.8, 0.3},
+        {"highpass", {{P::Frequency, 1000.0f}, {P::FilterType, 1.0f}}, 100.0, -40.0, 0.3},
+        {"bandpass centre", {{P::Frequency, 1000.0f}, {P::FilterType, 2.0f}, {P::Resonance, 6.0f}}, 1000.0, 0.0, 0.05},
+        {"input gain", {{P::InputGain, -12.0f}}, 100.0, -12.0, 0.02},
+        {"output gain", {{P::OutputGain, 6.0f}}, 100.0, 6.0, 0.02},
+        {"half mix sums dry and wet", {{P::EffectDryWet, 50.0f}}, 50.0, 6.02, 0.02},
     };
 
     for (const auto& c : cases)
@@ -144,14 +143,14 @@ TEST (FilterKernel, DryMixReturnsTheInputExactly)
     rig.set (P::DoubleFilter, 1.0f);
 
     const auto left = noise (5000, 0.9f, 3), right = noise (5000, 0.4f, 4);
-    const auto out = rig.run ({ left, right }, 333);
+    const auto out = rig.run ({left, right}, 333);
     EXPECT_EQ (out[0], left);
     EXPECT_EQ (out[1], right);
 }
 
 TEST (FilterKernel, CutoffIsHeldBetweenNote22And95PercentOfNyquist)
 {
-    for (double rate : { 22050.0, 44100.0, 48000.0, 192000.0 })
+    for (double rate : {22050.0, 44100.0, 48000.0, 192000.0})
     {
         const float top = OrvaleDSP::noteFromFrequency ((float) (0.95 * 0.5 * rate));
 
@@ -224,7 +223,8 @@ TEST (FilterKernel, HostBlocksAreWorkedInSubBlocksOf256)
 {
     // With the envelope and a free LFO moving the cutoff, only the same
     // sub-block boundaries give the same output.
-    auto configure = [] (KernelRig& rig) {
+    auto configure = [] (KernelRig& rig)
+    {
         rig.set (P::EnvelopeAmount, 60.0f);
         rig.set (P::EnvelopeAttack, 5.0f);
         rig.set (P::LfoSyncMode, 0.0f);
@@ -240,9 +240,9 @@ TEST (FilterKernel, HostBlocksAreWorkedInSubBlocksOf256)
 
     KernelRig split;
     configure (split);
-    std::vector<std::vector<float>> signal { input, input };
+    std::vector<std::vector<float>> signal {input, input};
     size_t offset = 0;
-    for (size_t n : { 256, 256, 256, 232 })
+    for (size_t n : {256, 256, 256, 232})
     {
         split.process (signal, offset, n);
         offset += n;
@@ -273,7 +273,8 @@ TEST (FilterKernel, PublishedCutoffIsTheStartOfTheLastSubBlock)
 TEST (FilterKernel, ResetKeepsTheFilterMemoryAndPrepareStartsAfresh)
 {
     const auto first = noise (3000, 0.7f, 5), second = noise (3000, 0.7f, 6);
-    auto configure = [] (KernelRig& rig) {
+    auto configure = [] (KernelRig& rig)
+    {
         rig.set (P::Resonance, 12.0f);
         rig.set (P::Frequency, 300.0f);
         rig.set (P::LfoAmount, 40.0f);
@@ -329,14 +330,14 @@ TEST (FilterKernel, SteppedParametersReachTheBlocks)
         float syncRate;
         bool doubleFilter;
     } steps[] = {
-        { P::FilterType, 3.0f, BiquadType::Notch, LfoShape::Sine, 1, 4.0f, false },
-        { P::FilterType, 2.0f, BiquadType::Bandpass, LfoShape::Sine, 1, 4.0f, false },
-        { P::FilterType, 7.0f, BiquadType::Lowpass, LfoShape::Sine, 1, 4.0f, false },
-        { P::LfoWaveform, 5.0f, BiquadType::Lowpass, LfoShape::Random, 1, 4.0f, false },
-        { P::LfoWaveform, 9.0f, BiquadType::Lowpass, LfoShape::Sine, 1, 4.0f, false },
-        { P::LfoSyncMode, 0.0f, BiquadType::Lowpass, LfoShape::Sine, 0, 4.0f, false },
-        { P::LfoSyncRate, 6.0f, BiquadType::Lowpass, LfoShape::Sine, 0, 5.0f / 16.0f, false },
-        { P::DoubleFilter, 1.0f, BiquadType::Lowpass, LfoShape::Sine, 0, 5.0f / 16.0f, true },
+        {P::FilterType, 3.0f, BiquadType::Notch, LfoShape::Sine, 1, 4.0f, false},
+        {P::FilterType, 2.0f, BiquadType::Bandpass, LfoShape::Sine, 1, 4.0f, false},
+        {P::FilterType, 7.0f, BiquadType::Lowpass, LfoShape::Sine, 1, 4.0f, false},
+        {P::LfoWaveform, 5.0f, BiquadType::Lowpass, LfoShape::Random, 1, 4.0f, false},
+        {P::LfoWaveform, 9.0f, BiquadType::Lowpass, LfoShape::Sine, 1, 4.0f, false},
+        {P::LfoSyncMode, 0.0f, BiquadType::Lowpass, LfoShape::Sine, 0, 4.0f, false},
+        {P::LfoSyncRate, 6.0f, BiquadType::Lowpass, LfoShape::Sine, 0, 5.0f / 16.0f, false},
+        {P::DoubleFilter, 1.0f, BiquadType::Lowpass, LfoShape::Sine, 0, 5.0f / 16.0f, true},
     };
 
     for (const auto& s : steps)
@@ -353,17 +354,31 @@ TEST (FilterKernel, SteppedParametersReachTheBlocks)
 TEST (FilterKernel, ExtremeSettingsNeverProduceNaNOrInfinity)
 {
     const std::vector<std::pair<int, float>> extremes[] = {
-        { { P::Resonance, 24.0f }, { P::InputGain, 24.0f }, { P::Frequency, 20000.0f }, { P::DoubleFilter, 1.0f } },
-        { { P::Resonance, 24.0f }, { P::Frequency, 20.0f }, { P::EnvelopeAmount, 100.0f }, { P::Sensibility, 24.0f },
-          { P::EnvelopeAttack, 0.0f }, { P::EnvelopeRelease, 50.0f } },
-        { { P::Resonance, -24.0f }, { P::LfoAmount, 100.0f }, { P::LfoWaveform, 4.0f }, { P::LfoSyncMode, 0.0f },
-          { P::LfoRate, 20.0f }, { P::EnvelopeAmount, -100.0f }, { P::OutputGain, 12.0f } },
-        { { P::Resonance, 24.0f }, { P::LfoAmount, 100.0f }, { P::LfoWaveform, 5.0f }, { P::LfoStereoPhase, -180.0f },
-          { P::LfoSyncRate, 14.0f }, { P::InputGain, 24.0f }, { P::FilterType, 2.0f } },
+        {{P::Resonance, 24.0f}, {P::InputGain, 24.0f}, {P::Frequency, 20000.0f}, {P::DoubleFilter, 1.0f}},
+        {{P::Resonance, 24.0f},
+         {P::Frequency, 20.0f},
+         {P::EnvelopeAmount, 100.0f},
+         {P::Sensibility, 24.0f},
+         {P::EnvelopeAttack, 0.0f},
+         {P::EnvelopeRelease, 50.0f}},
+        {{P::Resonance, -24.0f},
+         {P::LfoAmount, 100.0f},
+         {P::LfoWaveform, 4.0f},
+         {P::LfoSyncMode, 0.0f},
+         {P::LfoRate, 20.0f},
+         {P::EnvelopeAmount, -100.0f},
+         {P::OutputGain, 12.0f}},
+        {{P::Resonance, 24.0f},
+         {P::LfoAmount, 100.0f},
+         {P::LfoWaveform, 5.0f},
+         {P::LfoStereoPhase, -180.0f},
+         {P::LfoSyncRate, 14.0f},
+         {P::InputGain, 24.0f},
+         {P::FilterType, 2.0f}},
     };
-    const size_t blockSizes[] = { 1, 2, 3, 64, 255, 256, 257, 1000, 4096 };
+    const size_t blockSizes[] = {1, 2, 3, 64, 255, 256, 257, 1000, 4096};
 
-    for (double rate : { 22050.0, 44100.0, 96000.0, 192000.0 })
+    for (double rate : {22050.0, 44100.0, 96000.0, 192000.0})
         for (size_t e = 0; e < std::size (extremes); ++e)
             for (size_t blockSize : blockSizes)
             {
@@ -373,13 +388,13 @@ TEST (FilterKernel, ExtremeSettingsNeverProduceNaNOrInfinity)
                 rig.kernel.transportInfo.isPlaying = true;
 
                 const size_t length = std::max<size_t> (blockSize * 3, 6000);
-                auto out = rig.run ({ noise (length, 4.0f, 11), noise (length, 4.0f, 12) }, blockSize);
+                auto out = rig.run ({noise (length, 4.0f, 11), noise (length, 4.0f, 12)}, blockSize);
                 for (const auto& channel : out)
                     for (float x : channel)
                         ASSERT_TRUE (std::isfinite (x) && std::fabs (x) <= 4.0f)
                             << "rate " << rate << " set " << e << " block " << blockSize << ": " << x;
 
-                for (int index : { (int) P::Frequency, (int) P::Resonance, (int) P::EnvelopeMeter, (int) P::LfoMeter })
+                for (int index : {(int) P::Frequency, (int) P::Resonance, (int) P::EnvelopeMeter, (int) P::LfoMeter})
                     ASSERT_TRUE (std::isfinite (rig.monitor (index)));
             }
 }
@@ -389,7 +404,7 @@ TEST (FilterKernel, FastSweepsAtMaximumResonanceStayBounded)
     KernelRig rig (44100.0);
     rig.set (P::Resonance, 24.0f);
     rig.set (P::InputGain, 24.0f);
-    std::vector<std::vector<float>> signal { noise (44100, 1.0f, 2), noise (44100, 1.0f, 3) };
+    std::vector<std::vector<float>> signal {noise (44100, 1.0f, 2), noise (44100, 1.0f, 3)};
     for (size_t offset = 0, k = 0; offset < signal[0].size(); offset += 441, ++k)
     {
         rig.kernel.setParameter (P::Frequency, k % 2 == 0 ? 20.0f : 20000.0f, 0);
@@ -405,7 +420,7 @@ TEST (FilterKernel, MonoRunsOneChannel)
 {
     KernelRig rig (48000.0, 1);
     rig.set (P::Frequency, 1000.0f);
-    const auto out = rig.run ({ sine (1000.0, 48000.0, 48000, 0.01f) }, 480);
+    const auto out = rig.run ({sine (1000.0, 48000.0, 48000, 0.01f)}, 480);
     EXPECT_NEAR (20.0 * std::log10 (amplitudeAt (out[0], 24000, 1000.0, 48000.0) / 0.01), -3.01, 0.05);
 }
 
@@ -414,7 +429,7 @@ TEST (FilterKernel, ProcessBeforePreparePassesAudioThrough)
     OrvaleFilterDSPKernel kernel;
     auto left = noise (64, 0.5f, 6), right = noise (64, 0.5f, 7);
     const auto expectedLeft = left, expectedRight = right;
-    float* pointers[2] = { left.data(), right.data() };
+    float* pointers[2] = {left.data(), right.data()};
     kernel.inputs[0] = pointers;
     kernel.outputs[0] = pointers;
     kernel.process (64);
@@ -445,23 +460,25 @@ TEST (FilterKernel, RandomiseKeepsResonanceAndMixMusical)
 TEST (FilterKernelThread, ParameterStormWhileProcessing)
 {
     KernelRig rig;
-    std::atomic<bool> done { false };
-    std::thread storm ([&] {
-        std::mt19937 generator (99);
-        std::uniform_real_distribution<float> unit (0.0f, 1.0f);
-        while (! done.load())
+    std::atomic<bool> done {false};
+    std::thread storm (
+        [&]
         {
-            rig.kernel.setParameter (P::FilterType, (float) (generator() % 4), 0);
-            rig.kernel.setParameter (P::DoubleFilter, (float) (generator() % 2), 0);
-            rig.kernel.setParameter (P::LfoWaveform, (float) (generator() % 6), 0);
-            rig.kernel.setParameter (P::LfoSyncMode, (float) (generator() % 2), 0);
-            rig.kernel.setParameter (P::LfoSyncRate, (float) (generator() % 15), 0);
-            rig.kernel.setParameter (P::Frequency, 20.0f + 19980.0f * unit (generator), 0);
-            rig.kernel.setParameter (P::Resonance, -24.0f + 48.0f * unit (generator), 0);
-        }
-    });
+            std::mt19937 generator (99);
+            std::uniform_real_distribution<float> unit (0.0f, 1.0f);
+            while (!done.load())
+            {
+                rig.kernel.setParameter (P::FilterType, (float) (generator() % 4), 0);
+                rig.kernel.setParameter (P::DoubleFilter, (float) (generator() % 2), 0);
+                rig.kernel.setParameter (P::LfoWaveform, (float) (generator() % 6), 0);
+                rig.kernel.setParameter (P::LfoSyncMode, (float) (generator() % 2), 0);
+                rig.kernel.setParameter (P::LfoSyncRate, (float) (generator() % 15), 0);
+                rig.kernel.setParameter (P::Frequency, 20.0f + 19980.0f * unit (generator), 0);
+                rig.kernel.setParameter (P::Resonance, -24.0f + 48.0f * unit (generator), 0);
+            }
+        });
 
-    std::vector<std::vector<float>> signal { noise (96000, 1.0f, 4), noise (96000, 1.0f, 5) };
+    std::vector<std::vector<float>> signal {noise (96000, 1.0f, 4), noise (96000, 1.0f, 5)};
     for (size_t offset = 0; offset < signal[0].size(); offset += 480)
         rig.process (signal, offset, 480);
     done = true;

@@ -11,13 +11,13 @@ TEST (Gain, ConstantDecibelsBecomeTheRightFactor)
     {
         float db;
         float factor;
-    } cases[] = { { 6.0f, 1.9952623f }, { -12.0f, 0.2511886f }, { 0.0f, 1.0f }, { 24.0f, 15.848932f }, { -800.0f, 0.0f } };
+    } cases[] = {{6.0f, 1.9952623f}, {-12.0f, 0.2511886f}, {0.0f, 1.0f}, {24.0f, 15.848932f}, {-800.0f, 0.0f}};
 
     for (const auto& c : cases)
     {
         Gain gain;
         std::vector<float> buffer (33, 0.5f);
-        gain.process (buffer.data(), buffer.size(), GainParameters { c.db, nullptr });
+        gain.process (buffer.data(), buffer.size(), GainParameters {c.db, nullptr});
         for (float x : buffer)
             ASSERT_NEAR (x, 0.5f * c.factor, 1.0e-6f * c.factor + 1.0e-12f) << c.db;
     }
@@ -35,11 +35,11 @@ TEST (Gain, RunAppliesPerSampleAndZeroDecibelsLeavesTheSignal)
 
     std::vector<float> zeros (300, 0.0f);
     auto unchanged = buffer;
-    gain.process (unchanged.data(), unchanged.size(), GainParameters { 6.0f, zeros.data() });
+    gain.process (unchanged.data(), unchanged.size(), GainParameters {6.0f, zeros.data()});
     for (size_t i = 0; i < buffer.size(); ++i)
         ASSERT_EQ (unchanged[i], original[i]) << "the run, not the constant, must apply";
 
-    gain.process (buffer.data(), buffer.size(), GainParameters { 0.0f, run.data() });
+    gain.process (buffer.data(), buffer.size(), GainParameters {0.0f, run.data()});
     for (size_t i = 0; i < buffer.size(); ++i)
         ASSERT_NEAR (buffer[i], original[i] * std::pow (10.0f, run[i] / 20.0f), 2.0e-6f * std::fabs (buffer[i]) + 1e-9f)
             << i;

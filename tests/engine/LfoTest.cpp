@@ -47,7 +47,7 @@ struct LfoRig
     {
         std::vector<float> left (total), right (total);
         const double start = lfo.songPosition;
-        LfoInputs inputs { rateRun.data(), offsetRun.data(), stereoRun.data(), amountRun.data() };
+        LfoInputs inputs {rateRun.data(), offsetRun.data(), stereoRun.data(), amountRun.data()};
         for (size_t s = 0; s < total; s += 256)
         {
             const size_t n = std::min<size_t> (256, total - s);
@@ -55,13 +55,13 @@ struct LfoRig
             lfo.render (left.data() + s, n, 0, inputs);
             lfo.render (right.data() + s, n, 1, inputs);
         }
-        return { left, right };
+        return {left, right};
     }
 
     float renderOneAt (double quarterNotes)
     {
         lfo.songPosition = quarterNotes + 4.0;
-        LfoInputs inputs { rateRun.data(), offsetRun.data(), stereoRun.data(), amountRun.data() };
+        LfoInputs inputs {rateRun.data(), offsetRun.data(), stereoRun.data(), amountRun.data()};
         float out = 0.0f;
         lfo.render (&out, 1, 0, inputs);
         return out;
@@ -90,9 +90,9 @@ TEST (Lfo, FreeShapesStartWhereTheyShould)
         int shape;
         float atStart, atQuarter, atHalf;
     } cases[] = {
-        { LfoShape::Sine, -1.0f, 0.0f, 1.0f },      { LfoShape::Triangle, -1.0f, 0.0f, 1.0f },
-        { LfoShape::Saw, -1.0f, -0.5f, 0.0f },      { LfoShape::InverseSaw, 1.0f, 0.5f, 0.0f },
-        { LfoShape::Square, 1.0f, 1.0f, 1.0f },     { 17, -1.0f, 0.0f, 1.0f }, // unknown shapes fall back to sine
+        {LfoShape::Sine, -1.0f, 0.0f, 1.0f},  {LfoShape::Triangle, -1.0f, 0.0f, 1.0f},
+        {LfoShape::Saw, -1.0f, -0.5f, 0.0f},  {LfoShape::InverseSaw, 1.0f, 0.5f, 0.0f},
+        {LfoShape::Square, 1.0f, 1.0f, 1.0f}, {17, -1.0f, 0.0f, 1.0f}, // unknown shapes fall back to sine
     };
 
     for (const auto& c : cases)
@@ -144,13 +144,13 @@ TEST (Lfo, SyncedShapesFollowTheSongPosition)
         double position;
         float expected;
     } cases[] = {
-        { LfoShape::Saw, 1.0f, 1.0, -0.5f },        // a quarter into a one-bar period
-        { LfoShape::InverseSaw, 1.0f, 1.0, 0.5f },
-        { LfoShape::Sine, 0.5f, 0.5, 1.0f },        // a quarter into a two-quarter period
-        { LfoShape::Triangle, 1.0f, 1.0, 1.0f },
-        { LfoShape::Triangle, 1.0f, 0.0, 0.0f },
-        { LfoShape::Triangle, 1.0f, 3.0, -1.0f },
-        { LfoShape::Saw, 4.0f, 24.0, 0.0f },        // half of a four-bar period
+        {LfoShape::Saw, 1.0f, 1.0, -0.5f}, // a quarter into a one-bar period
+        {LfoShape::InverseSaw, 1.0f, 1.0, 0.5f},
+        {LfoShape::Sine, 0.5f, 0.5, 1.0f}, // a quarter into a two-quarter period
+        {LfoShape::Triangle, 1.0f, 1.0, 1.0f},
+        {LfoShape::Triangle, 1.0f, 0.0, 0.0f},
+        {LfoShape::Triangle, 1.0f, 3.0, -1.0f},
+        {LfoShape::Saw, 4.0f, 24.0, 0.0f}, // half of a four-bar period
     };
 
     for (const auto& c : cases)
@@ -172,7 +172,7 @@ TEST (Lfo, SyncedOffsetMovesTheShapeAlongThePeriod)
 TEST (Lfo, SyncedBeforeTheSongStartStaysInRange)
 {
     // Pre-roll, and a lagging channel near the start, give negative positions.
-    for (int shape : { LfoShape::Sine, LfoShape::Triangle, LfoShape::Saw, LfoShape::InverseSaw, LfoShape::Square })
+    for (int shape : {LfoShape::Sine, LfoShape::Triangle, LfoShape::Saw, LfoShape::InverseSaw, LfoShape::Square})
     {
         LfoRig rig (shape);
         rig.playSynced (0.25f, -0.3);
@@ -266,7 +266,7 @@ TEST (Lfo, FreeRandomValuesStayInRangeAndChangeEveryHalfPeriod)
 TEST (Lfo, ZeroAmountIsSilentForEveryShape)
 {
     for (int shape = 0; shape <= LfoShape::Random; ++shape)
-        for (bool synced : { false, true })
+        for (bool synced : {false, true})
         {
             LfoRig rig (shape, true);
             std::fill (rig.amountRun.begin(), rig.amountRun.end(), 0.0f);

@@ -12,7 +12,7 @@ namespace
 {
 // Lengths around every vector width (4, 8, 16 lanes) plus the engine's maximum,
 // so both the vector body and the padded tail are exercised.
-const std::vector<size_t> lengths { 1, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 33, 256, 4095, 4096 };
+const std::vector<size_t> lengths {1, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 33, 256, 4095, 4096};
 
 std::vector<float> ramp (size_t n, float from, float to)
 {
@@ -35,10 +35,10 @@ struct UnaryCase
 TEST (VectorOps, TranscendentalsMatchTheLibraryInPlaceAndOutOfPlace)
 {
     const std::vector<UnaryCase> cases {
-        { "exp", VectorOps::exp, [] (double x) { return std::exp (x); }, -90.0f, 80.0f, 1.0e-6 },
-        { "log", VectorOps::log, [] (double x) { return std::log (x); }, 1.0e-3f, 3.0e4f, 1.0e-6 },
-        { "sin", VectorOps::sin, [] (double x) { return std::sin (x); }, -7.0f, 7.0f, 1.0e-6 },
-        { "tanh", VectorOps::tanh, [] (double x) { return std::tanh (x); }, -30.0f, 30.0f, 1.0e-6 },
+        {"exp", VectorOps::exp, [] (double x) { return std::exp (x); }, -90.0f, 80.0f, 1.0e-6},
+        {"log", VectorOps::log, [] (double x) { return std::log (x); }, 1.0e-3f, 3.0e4f, 1.0e-6},
+        {"sin", VectorOps::sin, [] (double x) { return std::sin (x); }, -7.0f, 7.0f, 1.0e-6},
+        {"tanh", VectorOps::tanh, [] (double x) { return std::tanh (x); }, -30.0f, 30.0f, 1.0e-6},
     };
 
     for (const auto& c : cases)
@@ -114,7 +114,7 @@ TEST (VectorOps, InPlaceArithmetic)
 TEST (VectorOps, MaxAbsFindsTheLargestMagnitudeAnywhere)
 {
     for (size_t n : lengths)
-        for (size_t where : { size_t (0), n / 2, n - 1 })
+        for (size_t where : {size_t (0), n / 2, n - 1})
         {
             std::vector<float> v (n, 0.25f);
             v[where] = -3.5f;
