@@ -1,0 +1,149 @@
+#include "TestSignals.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <gtest/gtest.h>
+
+#ifndef ORVALE_RENDER_TOOL
+#error "ORVALE_RENDER_TOOL must name the built orvale-render"
+#endif
+
+namespace
+{
+struct ToolResult
+{
+    int exitCode = -1;
+    juce::String output;
+};
+
+ToolResult runRenderer (juce::StringArray args)
+{
+    args.insert (0, ORVALE_RENDER_TOOL);
+    juce::ChildProcess process;
+    ToolResult result;
+    if (! process.start (args))
+        return result;
+    result.output = process.readAllProcessOutput();
+    // A generous guard only, so a hung renderer fails the test instead of the whole run.
+    if (process.waitForProcessToFinish (120000))
+        result.exitCode = (int) process.getExitCode();
+    return result;
+}
+
+std::unique_ptr<juce::AudioFormatReader> openWav (const juce::File& file)
+{
+    juce::WavAudioFormat wav;
+    return std::unique_ptr<juce::AudioFormatReader> (wav.createReaderFor (file.createInputStream().release(), true));
+}
+
+juce::AudioBuffer<float> readAll (juce::AudioFormatReader& reader)
+{
+    juce::AudioBuffer<float> audio ((int) reader.numChannels, (int) reader.lengthInSamples);
+    reader.read (&audio, 0, (int) reader.lengthInSamples, 0, true, true);
+    return audio;
+}
+
+/** Energy above 4 kHz relative to the whole signal, from the difference of adjacent samples. */
+double brightness (const juce::AudioBuffer<float>& audio)
+{
+    double all = 0.0, edges = 0.0;
+    for (int i = 1; i < audio.getNumSamples(); ++i)
+    {
+        const double x = audio.getSample (0, i);
+        const double d = x - audio.getSample (0, i - 1);
+        all += x * x;
+        edges += d * d;
+    }
+    return all > 0.0 ? edges / all : 0.0;
+}
+} // namespace
+
+TEST (HostRenderTool, RendersTheDemoAsA24BitStereoWavAt48kHz)
+{
+    juce::TemporaryFile out (".wav");
+    const auto result = runRenderer ({ out.getFile().getFullPathName() });
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+
+    auto reader = openWav (out.getFile());
+    ASSERT_NE (reader, nullptr);
+    EXPECT_EQ (reader->sampleRate, 48000.0);
+    EXPECT_EQ (reader->numChannels, 2u);
+    EXPECT_EQ (reader->bitsPerSample, 24u);
+    EXPECT_FALSE (reader->usesFloatingPointData);
+    EXPECT_GT (reader->lengthInSamples, 48000 * 3);
+
+    const auto audio = readAll (*reader);
+    EXPECT_TRUE (TestSignals::allFinite (audio));
+    EXPECT_GT (TestSignals::peak (audio), 0.05f);
+}
+
+TEST (HostRenderTool, SettingsAndTheInputFileShapeTheOutput)
+{
+    // A bright input at 44.1 kHz, mono: noise.
+    juce::TemporaryFile in (".wav");
+    const auto input = TestSignals::noise (0.5f, 44100, 1);
+    {
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            wav.createWriterFor (in.getFile().createOutputStream().release(), 44100.0, 1, 24, {}, 0));
+        ASSERT_NE (writer, nullptr);
+        writer->writeFromAudioSampleBuffer (input, 0, input.getNumSamples());
+    }
+
+    juce::TemporaryFile open (".wav"), closed (".wav");
+    const auto openResult = runRenderer ({ "--float", "--set", "Frequency=20000", in.getFile().getFullPathName(),
+                                           open.getFile().getFullPathName() });
+    ASSERT_EQ (openResult.exitCode, 0) << openResult.output;
+    EXPECT_TRUE (openResult.output.contains ("Frequency = 20000Hz")) << openResult.output;
+
+    const auto closedResult = runRenderer ({ "--float", "--set", "Frequency=300", "--set", "Resonance=-3",
+                                             in.getFile().getFullPathName(), closed.getFile().getFullPathName() });
+    ASSERT_EQ (closedResult.exitCode, 0) << closedResult.output;
+    EXPECT_TRUE (closedResult.output.contains ("Frequency = 300Hz")) << closedResult.output;
+
+    auto openReader = openWav (open.getFile());
+    auto closedReader = openWav (closed.getFile());
+    ASSERT_NE (openReader, nullptr);
+    ASSERT_NE (closedReader, nullptr);
+    EXPECT_EQ (openReader->sampleRate, 44100.0);
+    EXPECT_EQ (openReader->numChannels, 1u);
+    EXPECT_TRUE (openReader->usesFloatingPointData);
+    EXPECT_EQ (openReader->lengthInSamples, (juce::int64) input.getNumSamples());
+
+    // The cutoff at 300 Hz removes most of the noise's high end; wide open it stays.
+    const double openBrightness = brightness (readAll (*openReader));
+    const double closedBrightness = brightness (readAll (*closedReader));
+    EXPECT_GT (openBrightness, 1.0);
+    EXPECT_LT (closedBrightness, 0.1 * openBrightness);
+}
+
+TEST (HostRenderTool, BadArgumentsFailWithOneLine)
+{
+    juce::TemporaryFile out (".wav");
+    const auto outPath = out.getFile().getFullPathName();
+
+    const juce::StringArray cases[] = {
+        {},
+        { "--set", "Frequency", outPath },
+        { "--set", "Nonsense=3", outPath },
+        { "--set", "Frequency=loud", outPath },
+        { "--bpm", "fast", outPath },
+        { "--preset", "NO SUCH PRESET", outPath },
+        { "--plugin", "/nonexistent/Nothing.vst3", outPath },
+        { "--frobnicate", outPath },
+        { "/nonexistent/in.wav", outPath },
+    };
+    for (const auto& args : cases)
+    {
+        SCOPED_TRACE (args.joinIntoString (" "));
+        const auto result = runRenderer (args);
+        EXPECT_NE (result.exitCode, 0);
+        EXPECT_EQ (result.output.trim().indexOfChar ('\n'), -1) << result.output;
+        EXPECT_TRUE (result.output.startsWith ("orvale-render: ")) << result.output;
+        EXPECT_FALSE (out.getFile().existsAsFile() && out.getFile().getSize() > 0);
+    }
+
+    const auto help = runRenderer ({ "--help" });
+    EXPECT_EQ (help.exitCode, 0);
+    EXPECT_TRUE (help.output.contains ("Usage: orvale-render")) << help.output;
+}

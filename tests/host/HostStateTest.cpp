@@ -1,0 +1,140 @@
+#include "HostedFilter.h"
+#include "TestSignals.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+/** The XML text of the plug-in's chunk after checking its header, or null when malformed. */
+std::unique_ptr<juce::XmlElement> parseChunk (const juce::MemoryBlock& chunk)
+{
+    if (chunk.getSize() < 9 || std::memcmp (chunk.getData(), "VC2!", 4) != 0)
+        return nullptr;
+    const auto length = (size_t) juce::ByteOrder::littleEndianInt (static_cast<const char*> (chunk.getData()) + 4);
+    if (length == 0 || 8 + length >= chunk.getSize() || static_cast<const char*> (chunk.getData())[8 + length] != 0)
+        return nullptr;
+    return juce::XmlDocument::parse (
+        juce::String::fromUTF8 (static_cast<const char*> (chunk.getData()) + 8, (int) length));
+}
+
+const char* const changedSettings[][2] = {
+    { "Frequency", "2400" },    { "Resonance", "9" },      { "FilterType", "2" },      { "InputGain", "-6" },
+    { "EnvelopeAmount", "-40" }, { "LfoSyncMode", "Off" }, { "LfoRate", "3" },        { "LfoAmount", "25" },
+    { "LfoStereoPhase", "45" }, { "DoubleFilter", "On" },  { "EffectDryWet", "70" },   { "OutputGain", "-3" },
+};
+} // namespace
+
+TEST (HostState, ADefaultInstanceSavesTheDefaultPresetUnmodified)
+{
+    HostedFilter filter;
+    ASSERT_TRUE (filter.isLoaded()) << filter.getError();
+
+    const auto chunk = HostedFilter::componentState (filter.saveHostState());
+    const auto xml = parseChunk (chunk);
+    ASSERT_NE (xml, nullptr) << "component state is not a well-formed plug-in chunk";
+    EXPECT_EQ (xml->getTagName(), "Parameters");
+    EXPECT_EQ (xml->getStringAttribute ("PresetName"), "DEFAULT");
+    EXPECT_EQ (xml->getStringAttribute ("HasPresetBeenModified"), "0");
+
+    int params = 0;
+    for (auto* child : xml->getChildWithTagNameIterator ("PARAM"))
+    {
+        ++params;
+        auto* hosted = filter.parameter (child->getStringAttribute ("id"));
+        ASSERT_NE (hosted, nullptr) << child->getStringAttribute ("id");
+        // Stored plain, read back through the plug-in's own text.
+        EXPECT_EQ (hosted->getText (hosted->getValueForText (child->getStringAttribute ("value")), 256),
+                   hosted->getCurrentValueAsText())
+            << child->getStringAttribute ("id");
+    }
+    EXPECT_EQ (params, 18);
+    // The host hands the plug-in its normalised values, which carry 1/1000 steps: on the
+    // pitch mapping the default 800 Hz comes back within a third of a percent.
+    EXPECT_NEAR (xml->getChildByAttribute ("id", "Frequency")->getDoubleAttribute ("value"), 800.0, 800.0 * 0.0035);
+    EXPECT_EQ (xml->getChildByAttribute ("id", "Resonance")->getDoubleAttribute ("value"), -3.0);
+    EXPECT_EQ (xml->getChildByAttribute ("id", "EffectDryWet")->getDoubleAttribute ("value"), 100.0);
+}
+
+TEST (HostState, RoundTripIntoAFreshInstanceRestoresValuesFlagsAndSound)
+{
+    HostedFilter original;
+    ASSERT_TRUE (original.isLoaded()) << original.getError();
+    for (const auto& setting : changedSettings)
+        original.set (setting[0], setting[1]);
+    original.settle();
+
+    const auto saved = original.saveHostState();
+    const auto xml = parseChunk (HostedFilter::componentState (saved));
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getStringAttribute ("HasPresetBeenModified"), "1");
+    EXPECT_NEAR (xml->getChildByAttribute ("id", "Frequency")->getDoubleAttribute ("value"), 2400.0, 2400.0 * 0.004);
+    EXPECT_EQ (xml->getChildByAttribute ("id", "FilterType")->getDoubleAttribute ("value"), 2.0);
+
+    HostedFilter restored;
+    ASSERT_TRUE (restored.isLoaded()) << restored.getError();
+    restored.restoreHostState (saved);
+    restored.settle();
+
+    const auto& before = original.instance().getParameters();
+    const auto& after = restored.instance().getParameters();
+    ASSERT_EQ (before.size(), after.size());
+    for (int i = 0; i < before.size(); ++i)
+    {
+        SCOPED_TRACE (before[i]->getName (256));
+        EXPECT_EQ (after[i]->getValue(), before[i]->getValue());
+        EXPECT_EQ (after[i]->getCurrentValueAsText(), before[i]->getCurrentValueAsText());
+    }
+
+    const auto resaved = parseChunk (HostedFilter::componentState (restored.saveHostState()));
+    ASSERT_NE (resaved, nullptr);
+    EXPECT_EQ (resaved->getStringAttribute ("HasPresetBeenModified"), "1");
+    EXPECT_TRUE (resaved->isEquivalentTo (xml.get(), false));
+
+    // The restored values reach the audio, not just the controller: both instances
+    // turn the same noise into the same output (the LFO runs free at the same phase).
+    auto first = TestSignals::noise (0.3f, 24000);
+    auto second = first;
+    original.instance().reset();
+    restored.instance().reset();
+    original.process (first);
+    restored.process (second);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < first.getNumSamples(); ++i)
+            ASSERT_NEAR (first.getSample (c, i), second.getSample (c, i), 1.0e-6f) << "channel " << c << " sample " << i;
+}
+
+TEST (HostState, ForeignOrBrokenComponentStatesChangeNothing)
+{
+    HostedFilter filter;
+    ASSERT_TRUE (filter.isLoaded()) << filter.getError();
+    filter.set ("Frequency", "3000");
+    filter.set ("DoubleFilter", "On");
+    filter.settle();
+    const auto reference = HostedFilter::componentState (filter.saveHostState());
+    ASSERT_NE (parseChunk (reference), nullptr);
+
+    auto chunkWithText = [] (const juce::String& text, int magic = 0x21324356)
+    {
+        juce::MemoryOutputStream out;
+        out.writeInt (magic);
+        out.writeInt ((int) text.getNumBytesAsUTF8());
+        out << text;
+        out.writeByte (0);
+        return out.getMemoryBlock();
+    };
+    juce::Array<juce::MemoryBlock> broken;
+    broken.add (chunkWithText ("<Preset PresetName=\"X\"><PARAM id=\"Frequency\" value=\"100\"/></Preset>"));
+    broken.add (chunkWithText ("<plist version=\"1.0\"><dict><key>Frequency</key><real>100</real></dict></plist>"));
+    broken.add (chunkWithText ("<Parameters><PARAM id=\"Frequency\" value=\"100\"/></Parameters>", 0x12345678));
+    broken.add (chunkWithText ("not xml at all"));
+    broken.add (juce::MemoryBlock (reference.getData(), reference.getSize() / 2));
+    broken.add (juce::MemoryBlock (reference.getData(), 6));
+
+    for (int i = 0; i < broken.size(); ++i)
+    {
+        SCOPED_TRACE ("case " + juce::String (i));
+        filter.restoreHostState (HostedFilter::hostStateForComponent (broken.getReference (i)));
+        filter.settle (0.02);
+        EXPECT_EQ (HostedFilter::componentState (filter.saveHostState()), reference);
+    }
+}

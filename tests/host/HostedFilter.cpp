@@ -1,0 +1,176 @@
+#include "HostedFilter.h"
+
+#ifndef ORVALE_VST3_BUNDLE
+#error "ORVALE_VST3_BUNDLE must name the built VST 3 bundle"
+#endif
+
+juce::File HostedFilter::bundle()
+{
+    return juce::File (ORVALE_VST3_BUNDLE);
+}
+
+void HostedFilter::pumpMessages (int milliseconds)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
+HostedFilter::HostedFilter (double sampleRate, int maximumBlockSize, int channels)
+    : rate (sampleRate)
+    , numChannels (channels)
+{
+    juce::OwnedArray<juce::PluginDescription> types;
+    format.findAllTypesForFile (types, bundle().getFullPathName());
+    if (types.isEmpty())
+    {
+        error = "no plug-in found in " + bundle().getFullPathName();
+        return;
+    }
+    pluginDescription = *types.getFirst();
+
+    plugin = format.createInstanceFromDescription (pluginDescription, sampleRate, maximumBlockSize, error);
+    if (plugin == nullptr)
+        return;
+    pumpMessages();
+
+    if (channels == 1)
+    {
+        juce::AudioProcessor::BusesLayout mono;
+        mono.inputBuses.add (juce::AudioChannelSet::mono());
+        mono.outputBuses.add (juce::AudioChannelSet::mono());
+        if (! plugin->setBusesLayout (mono))
+        {
+            error = "the plug-in refused a mono layout";
+            plugin.reset();
+            return;
+        }
+    }
+
+    transport.sampleRate = sampleRate;
+    plugin->setPlayHead (&transport);
+    plugin->setRateAndBufferSizeDetails (sampleRate, maximumBlockSize);
+    plugin->prepareToPlay (sampleRate, maximumBlockSize);
+    pumpMessages();
+}
+
+HostedFilter::~HostedFilter()
+{
+    if (plugin != nullptr)
+    {
+        plugin->releaseResources();
+        plugin->setPlayHead (nullptr);
+        plugin.reset();
+        pumpMessages (10);
+    }
+}
+
+juce::AudioProcessorParameter* HostedFilter::parameter (const juce::String& name) const
+{
+    if (plugin != nullptr)
+        for (auto* p : plugin->getParameters())
+            if (p->getName (256) == name)
+                return p;
+    return nullptr;
+}
+
+void HostedFilter::set (const juce::String& name, const juce::String& plainText)
+{
+    if (auto* p = parameter (name))
+        p->setValueNotifyingHost (p->getValueForText (plainText));
+}
+
+juce::String HostedFilter::text (const juce::String& name) const
+{
+    if (auto* p = parameter (name))
+        return p->getCurrentValueAsText();
+    return {};
+}
+
+void HostedFilter::setTransport (double bpm, bool playing, double ppqPosition)
+{
+    transport.bpm = bpm;
+    transport.playing = playing;
+    transport.ppqAtStart = ppqPosition;
+    transport.samples = 0;
+}
+
+juce::Optional<juce::AudioPlayHead::PositionInfo> HostedFilter::Transport::getPosition() const
+{
+    const double ppq = ppqAtStart + (double) samples / sampleRate * bpm / 60.0;
+    PositionInfo info;
+    info.setBpm (bpm);
+    info.setTimeSignature (TimeSignature { 4, 4 });
+    info.setPpqPosition (ppq);
+    info.setPpqPositionOfLastBarStart (std::floor (ppq / 4.0) * 4.0);
+    info.setTimeInSamples ((juce::int64) std::llround (ppq * 60.0 / bpm * sampleRate));
+    info.setTimeInSeconds (ppq * 60.0 / bpm);
+    info.setIsPlaying (playing);
+    return info;
+}
+
+void HostedFilter::process (juce::AudioBuffer<float>& audio, int blockSize)
+{
+    if (plugin == nullptr)
+        return;
+
+    juce::MidiBuffer midi;
+    juce::AudioBuffer<float> block (numChannels, blockSize);
+    for (int start = 0; start < audio.getNumSamples(); start += blockSize)
+    {
+        const int n = juce::jmin (blockSize, audio.getNumSamples() - start);
+        block.setSize (numChannels, n, false, false, true);
+        for (int c = 0; c < numChannels; ++c)
+            block.copyFrom (c, 0, audio, juce::jmin (c, audio.getNumChannels() - 1), start, n);
+
+        plugin->processBlock (block, midi);
+        midi.clear();
+        transport.samples += n;
+
+        for (int c = 0; c < juce::jmin (numChannels, audio.getNumChannels()); ++c)
+            audio.copyFrom (c, start, block, c, 0, n);
+    }
+}
+
+void HostedFilter::settle (double seconds)
+{
+    const bool wasPlaying = transport.playing;
+    const auto position = transport.samples;
+    transport.playing = false;
+    juce::AudioBuffer<float> silence (numChannels, (int) (seconds * rate));
+    silence.clear();
+    process (silence);
+    transport.playing = wasPlaying;
+    transport.samples = position;
+}
+
+juce::MemoryBlock HostedFilter::saveHostState()
+{
+    juce::MemoryBlock state;
+    if (plugin != nullptr)
+        plugin->getStateInformation (state);
+    return state;
+}
+
+void HostedFilter::restoreHostState (const juce::MemoryBlock& state)
+{
+    if (plugin != nullptr)
+        plugin->setStateInformation (state.getData(), (int) state.getSize());
+    pumpMessages();
+}
+
+juce::MemoryBlock HostedFilter::componentState (const juce::MemoryBlock& hostState)
+{
+    juce::MemoryBlock chunk;
+    if (auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize()))
+        if (auto* component = xml->getChildByName ("IComponent"))
+            chunk.fromBase64Encoding (component->getAllSubText());
+    return chunk;
+}
+
+juce::MemoryBlock HostedFilter::hostStateForComponent (const juce::MemoryBlock& componentChunk)
+{
+    juce::XmlElement xml ("VST3PluginState");
+    xml.createNewChildElement ("IComponent")->addTextElement (componentChunk.toBase64Encoding());
+    juce::MemoryBlock state;
+    juce::AudioProcessor::copyXmlToBinary (xml, state);
+    return state;
+}
