@@ -1,0 +1,213 @@
+#include "PresetTestSupport.h"
+
+#include "presets/PresetParser.h"
+
+#include <OrvaleBinaryData.h>
+
+#include <functional>
+#include <map>
+
+namespace
+{
+const juce::StringArray factoryNames { "Auto pan",        "Band pass",       "Bass boost",     "Calmly",
+                                       "Distorted Rythm", "Droid",           "Funky filter",   "High pass",
+                                       "Inverted envelope", "Low distortion", "Low pass",      "Machine",
+                                       "Mid band",        "Modulator",       "Moving center",  "Notch driver",
+                                       "Overdrive",       "Radio",           "Random Theory",  "Robot talking",
+                                       "Sensitive",       "Setback",         "Slow panning",   "Stereo boom box",
+                                       "Stereo traveler", "Switching side",  "Synced",         "Touch Filter",
+                                       "Two sided robot", "Wha-ha" };
+
+struct ArchiveEntry
+{
+    juce::String name;
+    juce::String text;
+};
+
+std::vector<ArchiveEntry> readEmbeddedArchive()
+{
+    juce::MemoryInputStream stream (OrvaleBinaryData::FactoryPresets_zip,
+                                    (size_t) OrvaleBinaryData::FactoryPresets_zipSize, false);
+    juce::ZipFile zip (stream);
+    std::vector<ArchiveEntry> entries;
+
+    for (int i = 0; i < zip.getNumEntries(); ++i)
+    {
+        ArchiveEntry entry { zip.getEntry (i)->filename, {} };
+
+        if (! entry.name.endsWith ("/"))
+            if (std::unique_ptr<juce::InputStream> in { zip.createStreamForEntry (i) })
+                entry.text = in->readEntireStreamAsString();
+
+        entries.push_back (entry);
+    }
+
+    return entries;
+}
+
+/** The key/value pairs of a preset document in file order: (key, element name, text). */
+std::vector<std::tuple<juce::String, juce::String, juce::String>> readPairs (const juce::XmlElement& dict)
+{
+    std::vector<std::tuple<juce::String, juce::String, juce::String>> pairs;
+    juce::String key;
+
+    for (auto* element : dict.getChildIterator())
+    {
+        if (element->hasTagName ("key"))
+            key = element->getAllSubText();
+        else
+            pairs.emplace_back (key, element->getTagName(), element->getAllSubText());
+    }
+
+    return pairs;
+}
+} // namespace
+
+TEST (FactoryArchive, FoldersComeFirstThenTheThirtyPresets)
+{
+    const auto entries = readEmbeddedArchive();
+    ASSERT_EQ (entries.size(), 32u);
+    EXPECT_EQ (entries[0].name, "Presets/");
+    EXPECT_EQ (entries[1].name, "Presets/Factory/");
+
+    juce::StringArray presetNames;
+
+    for (size_t i = 2; i < entries.size(); ++i)
+    {
+        EXPECT_TRUE (entries[i].name.startsWith ("Presets/Factory/")) << entries[i].name;
+        presetNames.add (entries[i].name.fromLastOccurrenceOf ("/", false, false));
+    }
+
+    presetNames.sort (false);
+    juce::StringArray expected;
+
+    for (const auto& name : factoryNames)
+        expected.add (name + ".ftprs");
+
+    expected.sort (false);
+    EXPECT_EQ (presetNames, expected);
+}
+
+TEST (FactoryArchive, EveryPresetHoldsAllKeysInOrderAsNumbersInRange)
+{
+    OrvaleFilterParameterList parameters;
+    juce::StringArray sortedIds;
+
+    for (auto* parameter : parameters.automatableParameters)
+        sortedIds.add (parameter->id);
+
+    sortedIds.sort (false);
+
+    for (const auto& entry : readEmbeddedArchive())
+    {
+        if (entry.name.endsWith ("/"))
+            continue;
+
+        SCOPED_TRACE (entry.name);
+        EXPECT_TRUE (entry.text.contains ("<!DOCTYPE plist"));
+        EXPECT_TRUE (entry.text.contains ("\r\n"));
+
+        auto document = juce::parseXML (entry.text);
+        ASSERT_NE (document, nullptr);
+        ASSERT_NE (document->getFirstChildElement(), nullptr);
+        const auto pairs = readPairs (*document->getFirstChildElement());
+        ASSERT_EQ (pairs.size(), 18u);
+
+        const auto isWhaHa = entry.name.endsWith ("Wha-ha.ftprs");
+
+        for (size_t i = 0; i < pairs.size(); ++i)
+        {
+            const auto& [key, element, text] = pairs[i];
+            EXPECT_EQ (key, sortedIds[(int) i]);
+
+            const auto expectedElement = isWhaHa && key == "LfoStereoPhase" ? "integer" : "real";
+            EXPECT_EQ (element, expectedElement) << key;
+
+            const auto* parameter = parameters.findParameter (key.toStdString());
+            ASSERT_NE (parameter, nullptr) << key;
+            EXPECT_TRUE (text.containsOnly ("0123456789.-e+")) << key << " " << text;
+            const auto value = text.getFloatValue();
+            EXPECT_GE (value, parameter->minimum) << key;
+            EXPECT_LE (value, parameter->maximum) << key;
+        }
+    }
+}
+
+TEST (FactoryArchive, LowPassHoldsItsPublishedValues)
+{
+    const std::map<juce::String, float> expected {
+        { "DoubleFilter", 0.0f },    { "EffectDryWet", 100.0f },   { "EnvelopeAmount", 0.0f },
+        { "EnvelopeAttack", 20.0f }, { "EnvelopeRelease", 200.0f }, { "FilterType", 0.0f },
+        { "Frequency", 5273.77f },   { "InputGain", 0.0f },         { "LfoAmount", 0.0f },
+        { "LfoOffset", 0.0f },       { "LfoRate", 1.0f },           { "LfoStereoPhase", 0.0f },
+        { "LfoSyncMode", 1.0f },     { "LfoSyncRate", 4.0f },       { "LfoWaveform", 0.0f },
+        { "OutputGain", 0.0f },      { "Resonance", 2.2307692f },   { "Sensibility", 6.0f },
+    };
+
+    for (const auto& entry : readEmbeddedArchive())
+    {
+        if (entry.name != "Presets/Factory/Low pass.ftprs")
+            continue;
+
+        auto document = juce::parseXML (entry.text);
+        ASSERT_NE (document, nullptr);
+        std::map<juce::String, float> values;
+
+        for (const auto& [key, element, text] : readPairs (*document->getFirstChildElement()))
+            values[key] = text.getFloatValue();
+
+        EXPECT_EQ (values, expected);
+        return;
+    }
+
+    FAIL() << "Low pass is missing from the archive";
+}
+
+namespace
+{
+std::map<juce::String, float> readFactoryPreset (const juce::String& name)
+{
+    std::map<juce::String, float> values;
+
+    for (const auto& entry : readEmbeddedArchive())
+        if (entry.name == "Presets/Factory/" + name + ".ftprs")
+            if (auto document = juce::parseXML (entry.text))
+                for (const auto& [key, element, text] : readPairs (*document->getFirstChildElement()))
+                    values[key] = text.getFloatValue();
+
+    return values;
+}
+} // namespace
+
+TEST (FactoryArchive, PresetsDoWhatTheirNamesSay)
+{
+    using Check = std::function<bool (std::map<juce::String, float>&)>;
+    constexpr float lowPass = 0, highPass = 1, bandPass = 2, notch = 3, randomShape = 5;
+
+    const std::vector<std::pair<const char*, Check>> checks {
+        { "High pass", [=] (auto& v) { return v["FilterType"] == highPass && v["LfoAmount"] == 0 && v["EnvelopeAmount"] == 0; } },
+        { "Band pass", [=] (auto& v) { return v["FilterType"] == bandPass && v["LfoAmount"] == 0 && v["EnvelopeAmount"] == 0; } },
+        { "Low pass", [=] (auto& v) { return v["FilterType"] == lowPass && v["LfoAmount"] == 0 && v["EnvelopeAmount"] == 0; } },
+        { "Notch driver", [=] (auto& v) { return v["FilterType"] == notch && v["InputGain"] > 0; } },
+        { "Wha-ha", [=] (auto& v) { return v["FilterType"] == bandPass && v["EnvelopeAmount"] > 0 && v["Resonance"] > 0; } },
+        { "Inverted envelope", [] (auto& v) { return v["EnvelopeAmount"] < 0; } },
+        { "Slow panning", [] (auto& v) { return v["LfoAmount"] > 0 && std::abs (v["LfoStereoPhase"]) == 180 && v["LfoRate"] <= 0.25f && v["LfoSyncMode"] == 0; } },
+        { "Stereo traveler", [] (auto& v) { return v["LfoAmount"] > 0 && v["LfoStereoPhase"] != 0; } },
+        { "Auto pan", [] (auto& v) { return v["LfoAmount"] > 0 && std::abs (v["LfoStereoPhase"]) == 180; } },
+        { "Switching side", [] (auto& v) { return v["LfoAmount"] > 0 && std::abs (v["LfoStereoPhase"]) == 180 && v["LfoWaveform"] == 4; } },
+        { "Two sided robot", [=] (auto& v) { return v["LfoWaveform"] == randomShape && v["LfoStereoPhase"] != 0; } },
+        { "Random Theory", [=] (auto& v) { return v["LfoWaveform"] == randomShape && v["LfoAmount"] > 0; } },
+        { "Synced", [] (auto& v) { return v["LfoSyncMode"] == 1 && v["LfoAmount"] > 0; } },
+        { "Overdrive", [] (auto& v) { return v["InputGain"] >= 12 && v["OutputGain"] < 0; } },
+        { "Bass boost", [=] (auto& v) { return v["FilterType"] == lowPass && v["Frequency"] < 250 && v["Resonance"] > 0 && v["EffectDryWet"] < 100; } },
+        { "Sensitive", [] (auto& v) { return v["Sensibility"] >= 12 && v["EnvelopeAmount"] > 0; } },
+        { "Setback", [] (auto& v) { return v["EnvelopeAmount"] > 0 && v["EnvelopeAttack"] >= 200; } },
+    };
+
+    for (const auto& [name, check] : checks)
+    {
+        auto values = readFactoryPreset (name);
+        ASSERT_EQ (values.size(), 18u) << name;
+        EXPECT_TRUE (check (values)) << name;
+    }
+}

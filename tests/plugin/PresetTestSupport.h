@@ -1,0 +1,83 @@
+#pragma once
+
+#include "params/OrvaleFilterParameterList.h"
+
+#include <juce_core/juce_core.h>
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+/**
+    Points HOME at a fresh folder for the life of the object, so the user's
+    documents and settings folders the presets use are private to one test and
+    a test run never touches the real ones, also when the binary is run by hand.
+*/
+class ScopedTemporaryHome
+{
+public:
+    ScopedTemporaryHome()
+    {
+        if (const char* old = std::getenv ("HOME"))
+            previousHome = old;
+
+        home = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                   .getNonexistentChildFile ("orvale-presets-home", "", false);
+        home.createDirectory();
+        setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+
+        for (const char* name : { "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_DOCUMENTS_DIR" })
+            unsetenv (name);
+    }
+
+    ~ScopedTemporaryHome()
+    {
+        if (previousHome.isNotEmpty())
+            setenv ("HOME", previousHome.toRawUTF8(), 1);
+        else
+            unsetenv ("HOME");
+
+        home.deleteRecursively();
+    }
+
+    /** The folder user presets are stored in under this home. */
+    juce::File userPresetFolder() const
+    {
+        return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
+            .getChildFile ("ORVALE")
+            .getChildFile ("ORVALE Filter");
+    }
+
+    juce::File home;
+
+private:
+    juce::String previousHome;
+};
+
+/** A state tree laid out as the processor's: one PARAM node per host parameter, ids in ascending order. */
+inline juce::ValueTree makeDefaultState (const ParameterList& parameters)
+{
+    std::vector<const Parameter*> sorted (parameters.automatableParameters.begin(),
+                                          parameters.automatableParameters.end());
+    std::sort (sorted.begin(), sorted.end(), [] (auto* a, auto* b) { return a->id < b->id; });
+
+    juce::ValueTree state ("Parameters");
+
+    for (auto* parameter : sorted)
+    {
+        juce::ValueTree node ("PARAM");
+        node.setProperty ("id", juce::String (parameter->id), nullptr);
+        node.setProperty ("value", (double) parameter->defaultValue, nullptr);
+        state.appendChild (node, nullptr);
+    }
+
+    return state;
+}
+
+/** The value a state tree holds for a parameter id, as the processor would read it. */
+inline float stateValue (const juce::ValueTree& state, const juce::String& id)
+{
+    return (float) state.getChildWithProperty ("id", id).getProperty ("value");
+}
