@@ -1,3 +1,4 @@
+#include "AllocationCounter.h"
 #include "DspTestSignals.h"
 #include "dsp/NoteConversion.h"
 #include "dsp/OrvaleFilterDSPKernel.h"
@@ -435,6 +436,30 @@ TEST (FilterKernel, ProcessBeforePreparePassesAudioThrough)
     kernel.process (64);
     EXPECT_EQ (left, expectedLeft);
     EXPECT_EQ (right, expectedRight);
+}
+
+TEST (FilterKernel, ProcessingNeverAllocates)
+{
+    KernelRig rig;
+    rig.set (P::EnvelopeAmount, 70.0f);
+    rig.set (P::LfoAmount, 60.0f);
+    rig.set (P::LfoWaveform, 5.0f);
+    rig.set (P::DoubleFilter, 1.0f);
+    std::vector<std::vector<float>> signal {noise (20000, 0.8f, 21), noise (20000, 0.8f, 22)};
+    rig.process (signal, 0, 512);
+
+    AllocationCounter::Scope scope;
+    size_t offset = 512;
+    for (size_t n : {1, 255, 256, 257, 4096, 1000, 3})
+    {
+        rig.kernel.setParameter (P::Frequency, 200.0f + (float) n, 0);
+        rig.kernel.setParameter (P::FilterType, (float) (n % 4), 0);
+        rig.kernel.setParameter (P::LfoSyncMode, (float) (n % 2), 0);
+        rig.kernel.transportInfo.isPlaying = n % 2 == 0;
+        rig.process (signal, offset, n);
+        offset += n;
+    }
+    EXPECT_EQ (scope.count(), 0u);
 }
 
 TEST (FilterKernel, RandomiseKeepsResonanceAndMixMusical)
