@@ -1,31 +1,35 @@
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "processor/FilterProcessor.h"
 
-// Temporary pass-through shell so the build chain can be validated.
-class FilterProcessor : public juce::AudioProcessor
+#include "dsp/OrvaleFilterDSPKernel.h"
+
+#include <OrvaleBinaryData.h>
+
+juce::AudioProcessor::BusesProperties FilterProcessor::filterBuses()
 {
-public:
-    FilterProcessor()
-        : juce::AudioProcessor (BusesProperties()
-                                    .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                                    .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
-    {
-    }
-    const juce::String getName() const override { return "ORVALE Filter"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
-};
+    const juce::String output ("Output");
+    const juce::String input ("Input");
 
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new FilterProcessor(); }
+    return BusesProperties()
+        .withInput (input, juce::AudioChannelSet::stereo(), true)
+        .withOutput (output, juce::AudioChannelSet::stereo(), true);
+}
+
+FilterProcessor::FilterProcessor()
+    : EffectProcessor (std::make_unique<OrvaleFilterDSPKernel>(), "ftprs", "orvlfilter",
+                       OrvaleBinaryData::FactoryPresets_zip,
+                       static_cast<size_t> (OrvaleBinaryData::FactoryPresets_zipSize), "Default",
+                       std::make_unique<PresetParser> (juce::StringArray()), filterBuses())
+{
+}
+
+FilterProcessor::~FilterProcessor() = default;
+
+juce::AudioProcessorEditor* FilterProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new FilterProcessor();
+}

@@ -1,0 +1,88 @@
+#include "processor/EffectProcessor.h"
+
+#include <algorithm>
+
+namespace
+{
+constexpr int channelsPerBus = 2;
+
+std::vector<std::unique_ptr<float*[]>> makePointerArrays (int busCount)
+{
+    std::vector<std::unique_ptr<float*[]>> arrays;
+
+    for (int i = 0; i < busCount; ++i)
+        arrays.emplace_back (new float*[channelsPerBus]());
+
+    return arrays;
+}
+} // namespace
+
+EffectProcessor::EffectProcessor (std::unique_ptr<FilterDSPKernel> kernelToUse, const juce::String& extension,
+                                  const juce::String& code, const void* archiveData, size_t archiveSize,
+                                  const juce::String& initialPreset, std::unique_ptr<PresetParser> parser,
+                                  const BusesProperties& buses)
+    : PluginProcessor (std::move (kernelToUse), extension, code, archiveData, archiveSize, initialPreset,
+                       std::move (parser), buses)
+    , filterKernel (static_cast<FilterDSPKernel&> (*kernel))
+{
+    inputChannelPointers = makePointerArrays (getBusCount (true));
+    outputChannelPointers = makePointerArrays (getBusCount (false));
+
+    // The kernel's lists get one slot per bus now; every block only fills them in.
+    filterKernel.inputs.assign (inputChannelPointers.size(), nullptr);
+    filterKernel.outputs.assign (outputChannelPointers.size(), nullptr);
+
+    for (size_t j = 0; j < inputChannelPointers.size(); ++j)
+        filterKernel.inputs[j] = inputChannelPointers[j].get();
+
+    for (size_t j = 0; j < outputChannelPointers.size(); ++j)
+        filterKernel.outputs[j] = outputChannelPointers[j].get();
+}
+
+EffectProcessor::~EffectProcessor() = default;
+
+void EffectProcessor::pointAt (std::vector<std::unique_ptr<float*[]>>& pointers, bool isInput,
+                               juce::AudioBuffer<float>& buffer, int offset)
+{
+    const int busCount = std::min (getBusCount (isInput), static_cast<int> (pointers.size()));
+
+    for (int j = 0; j < busCount; ++j)
+    {
+        const int channels = std::min (getChannelCountOfBus (isInput, j), channelsPerBus);
+
+        for (int k = 0; k < channelsPerBus; ++k)
+        {
+            const int channel = getChannelIndexInProcessBlockBuffer (isInput, j, k);
+            const bool present = k < channels && channel < buffer.getNumChannels();
+            pointers[static_cast<size_t> (j)][k] = present ? buffer.getWritePointer (channel) + offset : nullptr;
+        }
+    }
+}
+
+void EffectProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
+{
+    juce::ScopedNoDenormals noDenormals;
+    runCommonBlockSteps (midiMessages);
+
+    const int numSamples = buffer.getNumSamples();
+    const int inputChannels = getTotalNumInputChannels();
+    const int outputChannels = getTotalNumOutputChannels();
+
+    for (int channel = inputChannels; channel < std::min (outputChannels, buffer.getNumChannels()); ++channel)
+        buffer.clear (channel, 0, numSamples);
+
+    // A buffer with fewer channels than the kernel was prepared for passes
+    // through untouched instead of handing the kernel missing channels.
+    if (numSamples <= 0 || buffer.getNumChannels() < filterKernel.getNumChannels())
+        return;
+
+    for (int offset = 0; offset < numSamples; offset += maximumKernelBlock)
+    {
+        const int length = std::min (maximumKernelBlock, numSamples - offset);
+        pointAt (inputChannelPointers, true, buffer, offset);
+        pointAt (outputChannelPointers, false, buffer, offset);
+
+        for (int bus = 0; bus < getBusCount (false); ++bus)
+            filterKernel.process (static_cast<uint64_t> (length));
+    }
+}

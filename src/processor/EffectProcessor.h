@@ -1,0 +1,42 @@
+#pragma once
+
+#include "dsp/FilterDSPKernel.h"
+#include "processor/PluginProcessor.h"
+
+#include <memory>
+#include <vector>
+
+/** The processor of an audio effect: it runs the kernel in place on the
+    host's buffer. Each bus carries at most two channels (mono or stereo).
+
+    Host blocks longer than the kernel's 4096-sample limit are handed over in
+    pieces of at most 4096 samples, each with channel pointers into the host
+    buffer at the piece's offset. The pointer arrays are created once, so a
+    block never allocates. */
+class EffectProcessor : public PluginProcessor
+{
+public:
+    /** The longest piece the kernel processes in one call. */
+    static constexpr int maximumKernelBlock = 4096;
+
+    EffectProcessor (std::unique_ptr<FilterDSPKernel> kernel, const juce::String& presetExtension,
+                     const juce::String& productCode, const void* factoryPresetArchiveData,
+                     size_t factoryPresetArchiveSize, const juce::String& initialPresetName,
+                     std::unique_ptr<PresetParser> presetParser, const BusesProperties& buses);
+
+    ~EffectProcessor() override;
+
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
+    using PluginProcessor::processBlock;
+
+    /** Per input bus, the channel pointers of the piece being processed. */
+    std::vector<std::unique_ptr<float*[]>> inputChannelPointers;
+    /** Per output bus, the channel pointers of the piece being processed. */
+    std::vector<std::unique_ptr<float*[]>> outputChannelPointers;
+
+private:
+    void pointAt (std::vector<std::unique_ptr<float*[]>>& pointers, bool isInput, juce::AudioBuffer<float>& buffer,
+                  int offset);
+
+    FilterDSPKernel& filterKernel;
+};

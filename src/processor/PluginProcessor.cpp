@@ -1,0 +1,406 @@
+#include "processor/PluginProcessor.h"
+
+#include "params/ParameterKind.h"
+#include "presets/PresetLibrary.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+/** Host positions of mapped parameters are rounded to 0.001, so the host sees
+    1001 distinct positions and a value survives a round trip through them. */
+float roundToThousandth (float normalised)
+{
+    return std::round (normalised * 1000.0f) / 1000.0f;
+}
+
+std::unique_ptr<juce::RangedAudioParameter> createHostParameter (const Parameter& parameter)
+{
+    const auto id = juce::String::fromUTF8 (parameter.id.c_str());
+    const juce::ParameterID parameterId { id, 1 };
+    const auto* description = &parameter;
+
+    if (parameter.kind == ParameterKind::integer)
+    {
+        auto attributes = juce::AudioParameterIntAttributes().withStringFromValueFunction (
+            [description] (int value, int maximumLength)
+            {
+                if (description->customText)
+                    return juce::String::fromUTF8 (description->customText (value).c_str());
+
+                return juce::String::fromUTF8 (
+                    description->valueToText (static_cast<float> (value), maximumLength).c_str());
+            });
+
+        return std::make_unique<juce::AudioParameterInt> (
+            parameterId, id, static_cast<int> (parameter.minimum), static_cast<int> (parameter.maximum),
+            static_cast<int> (parameter.defaultValue), attributes);
+    }
+
+    if (parameter.kind == ParameterKind::onOff)
+        return std::make_unique<juce::AudioParameterBool> (parameterId, id, parameter.defaultValue != 0.0f);
+
+    auto attributes = juce::AudioParameterFloatAttributes().withStringFromValueFunction (
+        [description] (float value, int maximumLength)
+        { return juce::String::fromUTF8 (description->valueToText (value, maximumLength).c_str()); });
+
+    if (parameter.hasMapping())
+    {
+        juce::NormalisableRange<float> range (
+            parameter.minimum, parameter.maximum,
+            [description] (float, float, float normalised)
+            {
+                float value = roundToThousandth (normalised);
+                description->normalisedToPlain (description->minimum, description->maximum, &value, 1);
+                return value;
+            },
+            [description] (float, float, float plain)
+            {
+                float value = plain;
+                description->plainToNormalised (description->minimum, description->maximum, &value, 1);
+                return roundToThousandth (value);
+            });
+
+        return std::make_unique<juce::AudioParameterFloat> (parameterId, id, range, parameter.defaultValue, attributes);
+    }
+
+    return std::make_unique<juce::AudioParameterFloat> (
+        parameterId, id, juce::NormalisableRange<float> (parameter.minimum, parameter.maximum, 0.0f, 1.0f),
+        parameter.defaultValue, attributes);
+}
+} // namespace
+
+PluginProcessor::PluginProcessor (std::unique_ptr<DSPKernel> kernelToUse, const juce::String& extension,
+                                  const juce::String& code, const void* archiveData, size_t archiveSize,
+                                  const juce::String& initialPreset, std::unique_ptr<PresetParser> parser,
+                                  const BusesProperties& buses)
+    : juce::AudioProcessor (buses)
+    , kernel (std::move (kernelToUse))
+    , presetParser (std::move (parser))
+    , presetExtension (extension)
+    , valueTreeState (*this, &undoManager, "Parameters", createParameterLayout (kernel->getParameterList()))
+    , productCode (code)
+    , initialPresetName (initialPreset)
+    , factoryPresetArchive (archiveData)
+    , factoryPresetArchiveSize (archiveSize)
+    , creationTime (10.0 * juce::Time::getMillisecondCounterHiRes())
+{
+    for (auto* parameter : kernel->getParameterList().automatableParameters)
+    {
+        const auto id = juce::String::fromUTF8 (parameter->id.c_str());
+        parameterIds.add (id);
+        valueTreeState.addParameterListener (id, this);
+        kernel->setParameter (static_cast<uint64_t> (parameter->index), parameter->defaultValue,
+                              kernel->getRampSamples());
+    }
+
+    presetLibrary = std::make_unique<PresetLibrary> (*this);
+}
+
+PluginProcessor::~PluginProcessor()
+{
+    presetLibrary.reset();
+
+    for (const auto& id : parameterIds)
+        valueTreeState.removeParameterListener (id, this);
+}
+
+juce::AudioProcessorValueTreeState::ParameterLayout PluginProcessor::createParameterLayout (const ParameterList& list)
+{
+    juce::AudioProcessorValueTreeState::ParameterLayout layout;
+
+    for (const auto* parameter : list.automatableParameters)
+        layout.add (createHostParameter (*parameter));
+
+    return layout;
+}
+
+//==============================================================================
+const juce::String PluginProcessor::getName() const
+{
+    return "ORVALE Filter";
+}
+
+void PluginProcessor::prepareToPlay (double sampleRate, int)
+{
+    const auto* outputBus = getBus (false, 0);
+    const int channels = outputBus != nullptr ? outputBus->getNumberOfChannels() : 0;
+
+    const bool firstKernelPrepare = ! kernel->isInitialised();
+    kernel->prepare (channels, sampleRate);
+    kernel->prepareBlocks();
+
+    // The kernel's first prepare settles every parameter at its default. Hosts
+    // may restore a state or automate before that; those values must not be lost.
+    if (firstKernelPrepare && changedBeforeFirstPrepare.load())
+        sendHostValuesToKernel();
+
+    if (! firstPrepareDone)
+    {
+        // A state restored before the first prepare wins over the initial preset.
+        if (! anyStateRestored)
+            applyInitialPreset();
+
+        firstPrepareDone = true;
+    }
+}
+
+void PluginProcessor::sendHostValuesToKernel()
+{
+    const auto& parameters = kernel->getParameterList().automatableParameters;
+
+    for (int i = 0; i < parameterIds.size(); ++i)
+        if (auto* value = valueTreeState.getRawParameterValue (parameterIds[i]))
+            kernel->setParameter (static_cast<uint64_t> (parameters[static_cast<size_t> (i)]->index), value->load(), 0);
+
+    kernel->settleSmoothers();
+}
+
+void PluginProcessor::releaseResources()
+{
+}
+
+void PluginProcessor::processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer& midiMessages)
+{
+    juce::ScopedNoDenormals noDenormals;
+    runCommonBlockSteps (midiMessages);
+}
+
+double PluginProcessor::getTailLengthSeconds() const
+{
+    return 0.0;
+}
+
+bool PluginProcessor::acceptsMidi() const
+{
+    return false;
+}
+
+bool PluginProcessor::producesMidi() const
+{
+    return false;
+}
+
+bool PluginProcessor::hasEditor() const
+{
+    return true;
+}
+
+int PluginProcessor::getNumPrograms()
+{
+    return 1;
+}
+
+int PluginProcessor::getCurrentProgram()
+{
+    return 0;
+}
+
+void PluginProcessor::setCurrentProgram (int)
+{
+}
+
+const juce::String PluginProcessor::getProgramName (int)
+{
+    return {};
+}
+
+void PluginProcessor::changeProgramName (int, const juce::String&)
+{
+}
+
+bool PluginProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto output = layouts.getMainOutputChannelSet();
+
+    if (output != juce::AudioChannelSet::mono() && output != juce::AudioChannelSet::stereo())
+        return false;
+
+    return layouts.getMainInputChannelSet() == output;
+}
+
+//==============================================================================
+void PluginProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    const auto name = currentPresetNameForState();
+
+    // copyState flushes the parameter values into the tree and copies it under the state's lock.
+    auto state = valueTreeState.copyState();
+    addToState (state);
+    state.setProperty ("PresetName", name, nullptr);
+    state.setProperty ("HasPresetBeenModified", presetModified.load(), nullptr);
+
+    destData.reset();
+
+    if (auto xml = state.createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    const auto xml = parseStateChunk (data, sizeInBytes);
+
+    // The root must be exactly the state's type: the framework's own tag test ignores case.
+    if (xml == nullptr || xml->getTagName() != valueTreeState.state.getType().toString())
+        return;
+
+    auto restored = juce::ValueTree::fromXml (*xml);
+
+    // A value that is not a number would reach the host as NaN; such a
+    // parameter takes its default instead. Infinite values clamp to the range.
+    for (auto child : restored)
+        if (child.hasProperty ("value") && std::isnan (static_cast<float> (child.getProperty ("value"))))
+            child.removeProperty ("value", nullptr);
+
+    valueTreeState.replaceState (restored);
+    readFromState (*xml);
+
+    restoredPresetName = xml->getStringAttribute ("PresetName");
+    presetModified = xml->getBoolAttribute ("HasPresetBeenModified", false);
+    restoredPresetFound = selectRestoredPreset (restoredPresetName);
+    stateRestored = true;
+    anyStateRestored = true;
+}
+
+std::unique_ptr<juce::XmlElement> PluginProcessor::parseStateChunk (const void* data, int sizeInBytes)
+{
+    constexpr uint32_t magic = 0x21324356;
+
+    if (data == nullptr || sizeInBytes < 9 || juce::ByteOrder::littleEndianInt (data) != magic)
+        return {};
+
+    const auto length = juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+
+    if (length == 0 || length >= 0x80000000u)
+        return {};
+
+    const auto available = static_cast<size_t> (sizeInBytes - 8);
+    const auto text = juce::String::fromUTF8 (static_cast<const char*> (data) + 8,
+                                              static_cast<int> (std::min (static_cast<size_t> (length), available)));
+
+    juce::XmlDocument document (text);
+    auto xml = document.getDocumentElement();
+
+    if (xml == nullptr || document.getLastParseError().isNotEmpty())
+        return {};
+
+    // The framework's reader is lenient and returns what it found in a text
+    // cut short, which would reset every parameter it lost to its default. A
+    // chunk is only whole when the text ends with the close of its root.
+    const auto trimmed = text.trimEnd();
+
+    const bool closed = trimmed.endsWith ("</" + xml->getTagName() + ">");
+    const bool selfClosed = xml->getNumChildElements() == 0 && trimmed.endsWith ("/>");
+
+    if (! closed && ! selfClosed)
+        return {};
+
+    return xml;
+}
+
+//==============================================================================
+void PluginProcessor::handleMidi (juce::MidiBuffer& midiMessages)
+{
+    if (midiMessages.isEmpty())
+        return;
+
+    const double sinceCreation = 10.0 * juce::Time::getMillisecondCounterHiRes() - creationTime;
+
+    for (const auto metadata : midiMessages)
+        kernel->handleMidiMessage (metadata.data, metadata.numBytes,
+                                   static_cast<int64_t> (metadata.samplePosition + sinceCreation));
+}
+
+void PluginProcessor::addToState (juce::ValueTree&)
+{
+}
+
+void PluginProcessor::readFromState (const juce::XmlElement&)
+{
+}
+
+bool PluginProcessor::loadPreset (int, bool)
+{
+    return false;
+}
+
+void PluginProcessor::presetLoaded (const Preset&)
+{
+}
+
+bool PluginProcessor::hasBottomBar() const
+{
+    return false;
+}
+
+void PluginProcessor::parameterChanged (const juce::String& parameterID, float newValue)
+{
+    const auto& parameters = kernel->getParameterList().automatableParameters;
+    const auto ramp = kernel->getRampSamples();
+
+    for (int i = 0; i < parameterIds.size(); ++i)
+        if (parameterIds.getReference (i) == parameterID)
+            kernel->setParameter (static_cast<uint64_t> (parameters[static_cast<size_t> (i)]->index), newValue, ramp);
+
+    presetModified = true;
+    headerRefreshPending = true;
+
+    if (! kernel->isInitialised())
+        changedBeforeFirstPrepare = true;
+}
+
+//==============================================================================
+void PluginProcessor::runCommonBlockSteps (juce::MidiBuffer& midiMessages)
+{
+    requestDeferredFavouritesLoad();
+    handleMidi (midiMessages);
+    copyTransportFromPlayHead();
+}
+
+void PluginProcessor::copyTransportFromPlayHead() noexcept
+{
+    auto* playHead = getPlayHead();
+
+    if (playHead == nullptr)
+        return;
+
+    const auto position = playHead->getPosition();
+
+    if (! position.hasValue())
+        return;
+
+    const auto signature = position->getTimeSignature().orFallback (juce::AudioPlayHead::TimeSignature {});
+    const auto loop = position->getLoopPoints().orFallback (juce::AudioPlayHead::LoopPoints {});
+
+    auto& transport = kernel->transportInfo;
+    transport.bpm = position->getBpm().orFallback (120.0);
+    transport.timeSignatureNumerator = static_cast<double> (signature.numerator);
+    transport.timeSignatureDenominator = signature.denominator;
+    transport.ppqPosition = position->getPpqPosition().orFallback (0.0);
+    transport.isPlaying = position->getIsPlaying();
+    transport.timeInSamples = static_cast<double> (position->getTimeInSamples().orFallback (0));
+    transport.ppqLoopStart = loop.ppqStart;
+    transport.ppqLoopEnd = loop.ppqEnd;
+}
+
+//==============================================================================
+// The preset library hooks in here.
+
+juce::String PluginProcessor::currentPresetNameForState() const
+{
+    return "Default";
+}
+
+bool PluginProcessor::selectRestoredPreset (const juce::String&)
+{
+    return false;
+}
+
+void PluginProcessor::applyInitialPreset()
+{
+}
+
+void PluginProcessor::requestDeferredFavouritesLoad() noexcept
+{
+}

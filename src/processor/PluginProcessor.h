@@ -1,0 +1,179 @@
+#pragma once
+
+#include "dsp/DSPKernel.h"
+#include "presets/PresetParser.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <memory>
+
+class Preset;
+class PresetLibrary;
+
+/** The host-facing processor of the framework: it owns the DSP kernel (and
+    through it the parameter list), presents the parameters to the host through
+    a value-tree state, forwards every parameter change to the kernel, feeds the
+    kernel with tempo and transport, and saves and restores the plug-in state.
+
+    Threads: construction, prepareToPlay, the state calls and the editor run on
+    the message thread; processBlock on the audio thread. parameterChanged may
+    run on either, so it only hands values to the kernel's lock-free entry and
+    sets atomic flags. The flags below are polled and cleared by the editor's timer. */
+class PluginProcessor : public juce::AudioProcessor, public juce::AudioProcessorValueTreeState::Listener
+{
+public:
+    /** Takes ownership of the kernel. factoryPresetArchive is the embedded ZIP
+        of factory presets (not owned, lives as long as the module). */
+    PluginProcessor (std::unique_ptr<DSPKernel> kernel, const juce::String& presetExtension,
+                     const juce::String& productCode, const void* factoryPresetArchiveData,
+                     size_t factoryPresetArchiveSize, const juce::String& initialPresetName,
+                     std::unique_ptr<PresetParser> presetParser, const BusesProperties& buses);
+
+    ~PluginProcessor() override;
+
+    /** Builds the host parameters from the list's automatable parameters, in
+        their order: integers, switches, and floats with the list's texts; mapped
+        floats expose 1001 positions (normalised values rounded to 0.001). */
+    static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout (const ParameterList& list);
+
+    //==============================================================================
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
+    using juce::AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    bool hasEditor() const override;
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    //==============================================================================
+    /** Hands every MIDI event of the block to the kernel. Audio thread. */
+    virtual void handleMidi (juce::MidiBuffer& midiMessages);
+
+    /** Lets a product add data to the state copy before it is written. */
+    virtual void addToState (juce::ValueTree& state);
+
+    /** Lets a product read its data back after a state was restored. */
+    virtual void readFromState (const juce::XmlElement& xml);
+
+    /** Applies a preset of the library by index. Returns whether one was applied. */
+    virtual bool loadPreset (int index, bool fromFilteredList);
+
+    /** Called after a preset's values were applied. */
+    virtual void presetLoaded (const Preset& preset);
+
+    /** Whether the editor reserves a bottom bar. */
+    virtual bool hasBottomBar() const;
+
+    /** The value-tree state's listener: forwards the plain value to the kernel
+        with the kernel's ramp and marks the preset as modified. Any thread. */
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+
+    //==============================================================================
+    DSPKernel& getKernel() noexcept { return *kernel; }
+    PresetLibrary& getPresetLibrary() noexcept { return *presetLibrary; }
+    const ParameterList& getParameterList() const noexcept { return kernel->getParameterList(); }
+
+    /** The kernel; its parameter list is the processor's parameter description. */
+    std::unique_ptr<DSPKernel> kernel;
+
+    /** Reads and writes preset documents for the library. */
+    std::unique_ptr<PresetParser> presetParser;
+
+    /** Preset file extension without the dot. */
+    const juce::String presetExtension;
+
+    /** Undo history of parameter changes (editor edits, presets, randomise). */
+    juce::UndoManager undoManager;
+
+    /** The host parameters, state type "Parameters". */
+    juce::AudioProcessorValueTreeState valueTreeState;
+
+    /** The first prepareToPlay has applied the initial preset. */
+    bool firstPrepareDone = false;
+
+    /** The parameters changed since the current preset was applied. Any thread. */
+    std::atomic<bool> presetModified { false };
+    /** The header should show the preset name again. Any thread. */
+    std::atomic<bool> headerRefreshPending { true };
+    /** The preset list changed behind the editor's back. */
+    std::atomic<bool> presetListChanged { false };
+
+    /** Product code handed to the design's set-up. */
+    const juce::String productCode;
+
+    /** A host state was restored; the editor shows restoredPresetName and clears it. */
+    std::atomic<bool> stateRestored { false };
+    /** The restored preset name matched a library preset. */
+    std::atomic<bool> restoredPresetFound { false };
+    /** The preset name found in the last restored state (message thread). */
+    juce::String restoredPresetName;
+
+    /** The preset applied on the first prepareToPlay. */
+    const juce::String initialPresetName;
+
+    /** Editor state kept for the life of the instance, never stored in the host state. */
+    int currentPageIndex = 0;
+    bool hasSavedEditorSize = false;
+    float savedEditorWidth = -1.0f;
+    float savedEditorHeight = -1.0f;
+
+    /** The embedded factory preset ZIP. */
+    const void* const factoryPresetArchive;
+    const size_t factoryPresetArchiveSize;
+
+    /** Ten times the high-resolution millisecond counter at construction. */
+    const double creationTime;
+
+    /** The factory and user presets, favourites and preset commands. Created
+        last and destroyed first, so it can still read the parameters when it goes. */
+    std::unique_ptr<PresetLibrary> presetLibrary;
+
+protected:
+    /** The steps every processor kind runs at the start of a block: the
+        library's deferred favourites request, MIDI, and the transport. Audio thread. */
+    void runCommonBlockSteps (juce::MidiBuffer& midiMessages);
+
+    /** The name written as PresetName into the state: the current preset's, or "Default". */
+    juce::String currentPresetNameForState() const;
+
+    /** Makes the library preset of that name current without applying it; returns whether it exists. */
+    bool selectRestoredPreset (const juce::String& name);
+
+    /** Applies the initial preset on the first prepareToPlay. */
+    void applyInitialPreset();
+
+    /** Lets the library read the favourites after the first block (only raises a flag). Audio thread. */
+    void requestDeferredFavouritesLoad() noexcept;
+
+    /** Reads the XML of a state chunk: the magic, a length between 1 and
+        2^31 - 1, then at most that many bytes of UTF-8 text that must be a
+        complete XML document. Returns null for anything else. */
+    static std::unique_ptr<juce::XmlElement> parseStateChunk (const void* data, int sizeInBytes);
+
+private:
+    void copyTransportFromPlayHead() noexcept;
+    void sendHostValuesToKernel();
+
+    /** A host state was restored; the initial preset must not overwrite it. */
+    bool anyStateRestored = false;
+
+    /** A parameter changed before the kernel's first prepare, which resets it to the defaults. */
+    std::atomic<bool> changedBeforeFirstPrepare { false };
+
+    /** The host ids, in the order of automatableParameters, so matching a
+        change never converts text on the audio thread. */
+    juce::StringArray parameterIds;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginProcessor)
+};

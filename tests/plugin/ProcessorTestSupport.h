@@ -1,0 +1,110 @@
+#pragma once
+
+#include "dsp/FilterDSPKernel.h"
+#include "dsp/ParameterBufferList.h"
+#include "params/OrvaleFilterParameterList.h"
+#include "processor/EffectProcessor.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <cstdlib>
+#include <vector>
+
+#if defined(__SSE__) || defined(__x86_64__)
+    #include <xmmintrin.h>
+#endif
+
+namespace ProcessorTestSupport
+{
+/** Points HOME and the XDG folders at a fresh temporary folder once per test
+    program, so no processor ever reads or writes the real user's files. */
+inline void useTemporaryHome()
+{
+    static const bool done = []
+    {
+        char pattern[] = "/tmp/orvale-processor-tests-XXXXXX";
+        const char* root = mkdtemp (pattern);
+        if (root == nullptr)
+            return false;
+        const juce::File folder (root);
+        folder.getChildFile ("Documents").createDirectory();
+        folder.getChildFile ("config").createDirectory();
+        setenv ("HOME", root, 1);
+        setenv ("XDG_CONFIG_HOME", folder.getChildFile ("config").getFullPathName().toRawUTF8(), 1);
+        setenv ("XDG_DOCUMENTS_DIR", folder.getChildFile ("Documents").getFullPathName().toRawUTF8(), 1);
+        return true;
+    }();
+    (void) done;
+}
+
+/** A kernel over the filter's parameter table that records what the processor hands it. */
+class RecordingKernel : public FilterDSPKernel
+{
+public:
+    struct Call
+    {
+        uint64_t numSamples;
+        float* input[2];
+        float* output[2];
+        bool flushToZero;
+        TransportInfo transport;
+    };
+
+    RecordingKernel() : FilterDSPKernel (std::make_unique<OrvaleFilterParameterList>())
+    {
+        buffers.ensureSize (parameterList->size());
+        calls.reserve (64);
+    }
+
+    void process (uint64_t numSamples) override
+    {
+        parameterList->renderBlock (numSamples, buffers);
+        Call call {};
+        call.numSamples = numSamples;
+        for (int c = 0; c < 2; ++c)
+        {
+            call.input[c] = inputs[0][c];
+            call.output[c] = outputs[0][c];
+        }
+#if defined(__SSE__) || defined(__x86_64__)
+        call.flushToZero = (_mm_getcsr() & 0x8040) == 0x8040;
+#endif
+        call.transport = transportInfo;
+        calls.push_back (call);
+    }
+
+    void handleMidiMessage (const uint8_t* data, int numBytes, int64_t timestamp) override
+    {
+        midi.emplace_back (std::vector<uint8_t> (data, data + numBytes), timestamp);
+    }
+
+    void steppedParameterChanged (uint64_t index, float value) override { stepped.emplace_back (index, value); }
+    void reset() override {}
+
+    ParameterBufferList buffers;
+    std::vector<Call> calls;
+    std::vector<std::pair<std::vector<uint8_t>, int64_t>> midi;
+    std::vector<std::pair<uint64_t, float>> stepped;
+};
+
+/** An effect processor around the recording kernel, with the filter's buses. */
+class RecordingProcessor : public EffectProcessor
+{
+public:
+    RecordingProcessor() : RecordingProcessor (std::make_unique<RecordingKernel>()) {}
+
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+
+    RecordingKernel& recorder;
+
+private:
+    explicit RecordingProcessor (std::unique_ptr<RecordingKernel> k)
+        : EffectProcessor (std::move (k), "ftprs", "orvlfilter", nullptr, 0, "Default", std::make_unique<PresetParser>(),
+                           BusesProperties()
+                               .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                               .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+        , recorder (static_cast<RecordingKernel&> (*kernel))
+    {
+    }
+};
+} // namespace ProcessorTestSupport
