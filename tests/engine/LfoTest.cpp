@@ -263,6 +263,35 @@ TEST (Lfo, FreeRandomValuesStayInRangeAndChangeEveryHalfPeriod)
     EXPECT_GE (values.size(), 35u);
 }
 
+TEST (Lfo, FreeRandomWithStereoPhaseHandsTheValueOver)
+{
+    // 2 Hz: channel 0 draws every 250 ms; with +90 degrees channel 1 takes its
+    // value over a quarter period (125 ms, 6000 samples) later. The held value
+    // is output per sub-block, so both show at 256-sample boundaries.
+    LfoRig rig (LfoShape::Random);
+    std::fill (rig.rateRun.begin(), rig.rateRun.end(), 2.0f);
+    rig.setStereoDegrees (90.0f);
+    const auto [l, r] = rig.render (96000);
+
+    std::vector<size_t> changes;
+    for (size_t i = 1000; i < l.size(); ++i)
+        if (l[i] != l[i - 1])
+            changes.push_back (i);
+    ASSERT_GE (changes.size(), 6u);
+
+    for (size_t k = 1; k < changes.size(); ++k)
+    {
+        EXPECT_NEAR ((double) (changes[k] - changes[k - 1]), 12000.0, 256.0);
+        const size_t c = changes[k];
+        EXPECT_EQ (c % 256, 0u);
+        if (c + 6512 < r.size())
+        {
+            EXPECT_EQ (r[c + 6512], l[c]) << "channel 1 follows " << c;
+            EXPECT_EQ (r[c + 5488], l[c - 1]) << "channel 1 still holds the previous value " << c;
+        }
+    }
+}
+
 TEST (Lfo, ZeroAmountIsSilentForEveryShape)
 {
     for (int shape = 0; shape <= LfoShape::Random; ++shape)
