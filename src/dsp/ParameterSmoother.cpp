@@ -59,11 +59,12 @@ void ParameterSmoother::applyTarget (float x, uint64_t rampLength, bool isIntege
         requested = x;
         isConstant = false;
         step = 0.0f;
+        current = x;
     }
     else
     {
         // Start from the value reached so far, so a retarget mid-ramp is seamless.
-        step = (static_cast<float> (remaining) * step + endValue - x) / static_cast<float> (rampLength);
+        step = (current - x) / static_cast<float> (rampLength);
     }
 
     endValue = x;
@@ -79,17 +80,33 @@ bool ParameterSmoother::renderBlock (uint64_t numSamples) noexcept
 
     if (remaining > 0)
     {
-        const float start = static_cast<float> (remaining) * step + endValue;
+        // The ramp runs from the tracked position (endValue + remaining * step,
+        // without the rounding of recomputing it), and every value is held
+        // between that start and the end, so no run ever leaves the span of
+        // its targets.
+        const float start = current;
         const float low = std::min (endValue, start);
         const float high = std::max (endValue, start);
 
         for (uint64_t i = 0; i < numSamples; ++i)
             out[i] = std::clamp (start - static_cast<float> (i) * step, low, high);
 
-        remaining = remaining > numSamples ? remaining - numSamples : 0;
+        if (remaining > numSamples)
+        {
+            remaining -= numSamples;
+            current = std::clamp (start - static_cast<float> (numSamples) * step, low, high);
+        }
+        else
+        {
+            remaining = 0;
+            current = endValue;
+        }
+
         isConstant = false;
         return true;
     }
+
+    current = endValue;
 
     if (! isConstant || numSamples != lastLength)
     {
@@ -106,6 +123,7 @@ void ParameterSmoother::settle() noexcept
 {
     takePendingTarget();
     endValue = requested;
+    current = requested;
     step = 0.0f;
     remaining = 0;
     isConstant = false;

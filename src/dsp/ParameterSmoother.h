@@ -49,6 +49,8 @@ public:
     float getStep() const noexcept { return step; }
     /** Samples left in the ramp; 0 when settled. */
     uint64_t getRemaining() const noexcept { return remaining; }
+    /** The value at the current position: where the next block starts. */
+    float getCurrentValue() const noexcept { return current; }
     /** True while a request is waiting for the next block. */
     bool hasPendingTarget() const noexcept { return pending.load (std::memory_order_acquire) != 0; }
 
@@ -61,6 +63,7 @@ private:
     float requested = 0.0f;
     float endValue = 0.0f;
     float step = 0.0f;
+    float current = 0.0f;
     uint64_t remaining = 0;
     bool isConstant = false;
     uint64_t lastLength = 0;
