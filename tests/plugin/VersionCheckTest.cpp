@@ -1,4 +1,5 @@
 #include "LocalHttpServer.h"
+#include "ui/presets/PluginHeader.h"
 #include "ui/presets/VersionCheck.h"
 
 #include <juce_events/juce_events.h>
@@ -98,4 +99,44 @@ TEST (VersionCheck, UnreachableSiteAnswersNoUpdateWithoutBlockingTheCaller)
 
     ASSERT_TRUE (result.has_value());
     EXPECT_FALSE (*result);
+}
+
+TEST (VersionCheck, HeaderShowsTheNoticeOnlyForANewerVersion)
+{
+    struct Case
+    {
+        const char* body;
+        bool shown;
+    };
+    for (const auto& c : {Case {"1.0.1", true}, Case {"1.0.0", false}})
+    {
+        LocalHttpServer server (c.body);
+        const EndpointOverride endpoint (server.getEndpoint());
+
+        PluginHeader header (nullptr, {}, {}, nullptr, {}, false, "orvlfilter");
+        EXPECT_FALSE (header.getUpdateNotice().isVisible()) << "the header never waits for the answer";
+
+        for (int i = 0; i < 3000 && ! header.hasVersionAnswer(); ++i)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+
+        ASSERT_TRUE (header.hasVersionAnswer());
+        EXPECT_EQ (header.getUpdateNotice().isVisible(), c.shown) << c.body;
+        EXPECT_EQ (server.getLastRequestLine(), "GET /LICENSES/version.php?product_identifier=orvlfilter HTTP/1.1");
+    }
+}
+
+TEST (VersionCheck, AnAnswerForAClosedHeaderIsDropped)
+{
+    LocalHttpServer server ("2");
+    const EndpointOverride endpoint (server.getEndpoint());
+
+    auto header = std::make_unique<PluginHeader> (nullptr, juce::Image(), juce::Image(), nullptr,
+                                                  std::vector<juce::String>(), false, "orvlfilter");
+    header.reset();
+
+    // Let the request finish and its answer arrive with no header left to show it.
+    for (int i = 0; i < 300 && server.getRequestCount() == 0; ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+    EXPECT_EQ (server.getRequestCount(), 1);
 }

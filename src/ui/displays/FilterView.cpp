@@ -6,6 +6,7 @@
 #include "ui/look/SharedTypeface.h"
 
 #include <cmath>
+#include <cstdio>
 #include <complex>
 
 FilterView::FilterView()
@@ -123,8 +124,9 @@ void FilterView::paint (juce::Graphics& g)
         const float shownCutoff = juce::jlimit (minFrequency, 21940.299f, cutoff);
         const float shownResonance = juce::jlimit (-24.0f, 24.0f, resonance);
 
-        valueLabel.setText ("F: " + juce::String (shownCutoff, 0) + "Hz / Q: " + juce::String (shownResonance, 2) + "dB",
-                            juce::dontSendNotification);
+        char text[64];
+        std::snprintf (text, sizeof (text), "F: %.0fHz / Q: %.2fdB", (double) shownCutoff, (double) shownResonance);
+        valueLabel.setText (text, juce::dontSendNotification);
 
         responsePath = createResponsePath (cutoff, resonance);
 

@@ -1,0 +1,17 @@
+#include "ui/displays/MonitorValues.h"
+
+#include "dsp/DSPKernel.h"
+#include "processor/PluginProcessor.h"
+
+const std::atomic<float>* MonitorValues::find (juce::AudioProcessor& processor, int index)
+{
+    auto* ours = dynamic_cast<PluginProcessor*> (&processor);
+    if (ours == nullptr || index < 0)
+        return nullptr;
+
+    auto& kernel = ours->getKernel();
+    if ((size_t) index >= kernel.monitorValues.size())
+        return nullptr;
+
+    return kernel.monitorValues[(size_t) index].get();
+}

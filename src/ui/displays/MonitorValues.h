@@ -1,0 +1,14 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+
+/** Finds the engine's live values that the displays read. */
+struct MonitorValues
+{
+    /** The kernel's monitor values for a parameter index, or null when the
+        processor is not ours, the engine was not prepared yet, or the parameter
+        publishes none. */
+    static const std::atomic<float>* find (juce::AudioProcessor& processor, int index);
+};

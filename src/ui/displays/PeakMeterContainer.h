@@ -1,0 +1,23 @@
+#pragma once
+
+#include "ui/containers/UIContainer.h"
+#include "ui/displays/PeakMeterView.h"
+
+/** The container of a meter: points its view at the engine's live values for a
+    display-only parameter and repaints it from the editor's timer when they change. */
+class PeakMeterContainer : public UIContainer
+{
+public:
+    PeakMeterContainer (const ParameterBase* parameter, const juce::String& caption);
+
+    void attach (juce::AudioProcessorValueTreeState& state) override;
+    void setColour (uint32_t argb) override;
+    void timerTick() override;
+    void resized() override;
+
+    PeakMeterView& getView() { return view; }
+
+private:
+    PeakMeterView view;
+    juce::AudioProcessor* processor = nullptr;
+};

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "ui/look/PresetButtonLookAndFeel.h"
+#include "ui/presets/AboutOverlay.h"
+#include "ui/presets/PluginHeaderDelegate.h"
+#include "ui/presets/PresetBrowser.h"
+#include "ui/presets/PresetBrowserDelegate.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+#include <vector>
+
+class PluginProcessor;
+class PresetLibrary;
+struct Preset;
+
+/** The bar across the top of the editor: product name and version, the app and
+    maker logos, the current preset's name between previous and next arrows, and
+    the dice, undo and redo buttons.
+
+    It owns the preset browser and the About overlay (the editor places and shows
+    them), asks the maker's site once, in the background, whether a newer version
+    exists, and passes every preset command on to its PluginHeaderDelegate.
+    Message thread only.
+*/
+class PluginHeader : public juce::Component, public PresetBrowserDelegate
+{
+public:
+    PluginHeader (juce::XmlElement* appLogo, juce::Image headerImage, juce::Image secondaryHeaderImage,
+                  juce::XmlElement* makerLogo, std::vector<juce::String> presetTags, bool showsPackInfo,
+                  juce::String productCode);
+    ~PluginHeader() override;
+
+    /** The processor whose preset library the header reads; set by the editor. */
+    void setProcessor (PluginProcessor* p) { processor = p; }
+    void setDelegate (PluginHeaderDelegate* d) { delegate = d; }
+
+    /** Hands the browser a copy of the filtered list and keeps one. */
+    void setPresetList (const juce::Array<Preset*>& presets);
+    /** Selects a row in the browser and shows the current preset's name. Only while a preset is current. */
+    void showSelection (int index);
+    /** Shows a name that is not (or no longer) a preset of the library. */
+    void showPresetName (const juce::String& name);
+    /** The shown name, with "*" in front while the parameters differ from the preset. */
+    void updatePresetNameLabel();
+
+    PresetBrowser& getBrowser() { return *browser; }
+    AboutOverlay& getAboutOverlay() { return *aboutOverlay; }
+    juce::ImageButton& getUndoButton() { return undoButton; }
+    juce::ImageButton& getRedoButton() { return redoButton; }
+    juce::ImageButton& getDiceButton() { return diceButton; }
+    juce::TextButton& getPresetNameButton() { return presetNameButton; }
+    juce::TextButton& getProductButton() { return productButton; }
+    juce::TextButton& getUpdateNotice() { return updateNotice; }
+    juce::ArrowButton& getPreviousButton() { return previousButton; }
+    juce::ArrowButton& getNextButton() { return nextButton; }
+    juce::Button& getAppButton();
+    juce::DrawableButton& getMakerButton() { return makerButton; }
+    const juce::String& getShownName() const { return shownName; }
+    /** True once the version check has answered (whatever the answer). */
+    bool hasVersionAnswer() const { return versionAnswered; }
+
+    void resized() override;
+
+    void categorySelected (PresetCategory& category, int row) override;
+    void presetSelected (int row) override;
+    void saveRequested() override;
+    void saveAsRequested (juce::String name, juce::StringArray tags) override;
+    void deleteRequested() override;
+    void tagsSelected (juce::StringArray tags) override;
+    void searchTextChanged (juce::String text) override;
+    void favouritesChanged() override;
+
+    /** Icon image of the header's buttons: the path in a 100 by 100 box, stroked in white. */
+    static juce::Image makeIconImage (const juce::Path& path, float thicknessFactor);
+
+private:
+    PresetLibrary* library() const;
+    void toggleBrowser();
+    void toggleAbout();
+    static void openMakerSite();
+
+    PluginProcessor* processor = nullptr;
+    PluginHeaderDelegate* delegate = nullptr;
+    juce::Array<Preset*> presetList;
+    juce::String shownName {"DEFAULT"};
+    bool versionAnswered = false;
+
+    PresetButtonLookAndFeel look;
+    std::unique_ptr<juce::DrawableButton> appButton;
+    juce::ImageButton headerImageButton;
+    juce::DrawableButton makerButton {"ORVALE", juce::DrawableButton::ImageStretched};
+    juce::TextButton productButton;
+    juce::TextButton updateNotice {"NEW VERSION AVAILABLE!"};
+    juce::ImageButton diceButton, undoButton, redoButton;
+    juce::Component presetArea;
+    juce::ArrowButton previousButton {"previous", 0.5f, juce::Colours::white};
+    juce::TextButton presetNameButton {"DEFAULT"};
+    juce::ArrowButton nextButton {"next", 0.0f, juce::Colours::white};
+    std::unique_ptr<PresetBrowser> browser;
+    std::unique_ptr<AboutOverlay> aboutOverlay;
+};

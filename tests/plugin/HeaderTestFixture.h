@@ -1,0 +1,125 @@
+#pragma once
+
+#include "presets/Preset.h"
+#include "presets/PresetLibrary.h"
+#include "processor/FilterProcessor.h"
+#include "ui/presets/EditorPresetCommands.h"
+#include "ui/presets/PluginHeader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+/** Points HOME at a fresh folder for as long as it lives, so presets and
+    favourites written by a test never reach the real user's folders. */
+struct TemporaryHome
+{
+    TemporaryHome()
+    {
+        if (const char* old = std::getenv ("HOME"))
+            previous = old;
+        folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                     .getNonexistentChildFile ("orvale-ui-test-home", "", false);
+        folder.getChildFile ("Documents").createDirectory();
+        setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
+    }
+
+    ~TemporaryHome()
+    {
+        setenv ("HOME", previous.toRawUTF8(), 1);
+        folder.deleteRecursively();
+    }
+
+    juce::File folder;
+    juce::String previous;
+};
+
+/** Runs the message loop briefly: buttons and text editors report through it. */
+inline void settle()
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+}
+
+/** A processor with the header and the editor's preset commands wired as the editor wires them. */
+struct HeaderFixture : ::testing::Test
+{
+    void SetUp() override
+    {
+        processor = std::make_unique<FilterProcessor>();
+        processor->prepareToPlay (44100.0, 512);
+        juce::AudioBuffer<float> buffer (2, 512);
+        buffer.clear();
+        juce::MidiBuffer midi;
+        processor->processBlock (buffer, midi);
+        library().handlePendingFavouritesLoad();
+
+        header = std::make_unique<PluginHeader> (nullptr, juce::Image(), juce::Image(), nullptr,
+                                                 std::vector<juce::String>(), false, "orvlfilter");
+        commands = std::make_unique<EditorPresetCommands> (*processor, *header);
+        header->setProcessor (processor.get());
+        header->setDelegate (commands.get());
+        header->setBounds (0, 0, 880, 38);
+        header->getBrowser().setBounds (0, 38, 880, 352);
+        commands->editorOpened();
+        tick();
+    }
+
+    void TearDown() override
+    {
+        header->getBrowser().setVisible (false);
+        commands.reset();
+        header.reset();
+        processor.reset();
+    }
+
+    PresetLibrary& library() { return processor->getPresetLibrary(); }
+
+    /** One tick of the editor's timer, as far as the presets are concerned. */
+    void tick() { commands->timerTick(); }
+
+    int indexOf (const juce::String& name)
+    {
+        const auto list = library().getFilteredPresets();
+        for (int i = 0; i < list.size(); ++i)
+            if (list[i]->name == name)
+                return i;
+        return -1;
+    }
+
+    PresetCategory* category (const juce::String& name)
+    {
+        for (auto* c : library().categories)
+            if (c->name == name)
+                return c;
+        return nullptr;
+    }
+
+    juce::String shownText() { return header->getPresetNameButton().getButtonText(); }
+
+    void setPlain (const char* id, float value)
+    {
+        auto* p = processor->valueTreeState.getParameter (id);
+        p->setValueNotifyingHost (p->convertTo0to1 (value));
+    }
+
+    std::map<juce::String, float> parameterValues()
+    {
+        std::map<juce::String, float> values;
+        for (auto* p : processor->getParameters())
+            if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
+                values[ranged->getParameterID()] = ranged->getValue();
+        return values;
+    }
+
+    juce::File userFolder()
+    {
+        return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
+            .getChildFile ("ORVALE")
+            .getChildFile ("ORVALE Filter");
+    }
+
+    TemporaryHome home;
+    std::unique_ptr<FilterProcessor> processor;
+    std::unique_ptr<PluginHeader> header;
+    std::unique_ptr<EditorPresetCommands> commands;
+};
