@@ -1,45 +1,785 @@
 #include "PresetLibrary.h"
 
-PresetLibrary::PresetLibrary (PluginProcessor& p, std::unique_ptr<PresetParser> parser)
-    : presetParser (std::move (parser)), processor (p)
+#include "PresetParser.h"
+#include "processor/PluginProcessor.h"
+
+#include <OrvaleBinaryData.h>
+
+#include <set>
+
+namespace
 {
+const juce::String allName ("ALL");
+const juce::String userName ("USER");
+const juce::String favouritesName ("FAVOURITES");
+const juce::String favouritesKey ("favorites");
+
+/** Larger files cannot be presets; skipping them keeps a stray file from eating memory. */
+constexpr juce::int64 maximumPresetFileSize = 1024 * 1024;
+constexpr int maximumPresetNameLength = 128;
+
+juce::String dropThroughFirstSlash (const juce::String& text)
+{
+    const auto slash = text.indexOfChar ('/');
+    return slash < 0 ? text : text.substring (slash + 1);
 }
 
-PresetLibrary::~PresetLibrary() { stopTimer(); }
+juce::File userPresetFolderWithoutCreating()
+{
+    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
+        .getChildFile ("ORVALE")
+        .getChildFile ("ORVALE Filter");
+}
 
-void PresetLibrary::loadFactoryPresets() {}
-void PresetLibrary::reloadUserPresets() {}
-juce::Array<Preset*> PresetLibrary::getFilteredPresets() { return {}; }
-bool PresetLibrary::loadPreset (int, bool) { return false; }
-bool PresetLibrary::selectPresetByName (const juce::String&, bool) { return false; }
-void PresetLibrary::saveFavourites() {}
-void PresetLibrary::loadFavourites() {}
-juce::File PresetLibrary::getUserPresetFolder() const { return {}; }
-juce::File PresetLibrary::getUserPresetFile (const juce::String&) { return {}; }
-juce::String PresetLibrary::makeLegalPresetName (const juce::String& typedName) { return typedName; }
-void PresetLibrary::applyInitialPreset (const juce::String&) {}
-void PresetLibrary::requestFavouritesLoad() noexcept { favouritesLoadRequested = true; }
-void PresetLibrary::handlePendingFavouritesLoad() {}
-bool PresetLibrary::previousPreset() { return false; }
-bool PresetLibrary::nextPreset() { return false; }
-bool PresetLibrary::presetSelected (int) { return false; }
-bool PresetLibrary::savePreset (const Preset&) { return false; }
-bool PresetLibrary::savePresetAs (const juce::String&, const juce::StringArray&) { return false; }
-bool PresetLibrary::deletePreset (const Preset&) { return false; }
-void PresetLibrary::setSelectedCategory (PresetCategory* category) { selectedCategory = category; }
-void PresetLibrary::setSelectedTags (const juce::StringArray& tags) { selectedTags = tags; }
-void PresetLibrary::setSearchText (const juce::String& text) { searchText = text; }
-void PresetLibrary::favouritesChanged() {}
-void PresetLibrary::randomizeParameters() {}
-void PresetLibrary::undo() {}
-void PresetLibrary::redo() {}
-bool PresetLibrary::canUndo() const { return false; }
-bool PresetLibrary::canRedo() const { return false; }
-void PresetLibrary::reloadFavourites() {}
-void PresetLibrary::timerCallback() {}
-void PresetLibrary::sortPresets() {}
-void PresetLibrary::sortCategories() {}
-void PresetLibrary::createDefaultPreset() {}
-Preset* PresetLibrary::findPreset (const juce::String&, bool) const { return nullptr; }
-void PresetLibrary::refindAfterRescan (const juce::String&, bool, const juce::String&, bool) {}
-void PresetLibrary::openSettingsFile() {}
+/** Presets with equal names list the user's own first, so a user preset saved
+    under a factory name is the one that is found and applied. */
+struct PresetOrder
+{
+    static int compareElements (const Preset* a, const Preset* b)
+    {
+        if (a->isDefault != b->isDefault)
+            return a->isDefault ? -1 : 1;
+
+        if (const auto byName = a->name.compare (b->name); byName != 0)
+            return byName;
+
+        if (a->isUser != b->isUser)
+            return a->isUser ? -1 : 1;
+
+        return 0;
+    }
+};
+
+struct CategoryOrder
+{
+    static int compareElements (const PresetCategory* a, const PresetCategory* b)
+    {
+        if (a->categoryType != b->categoryType)
+            return a->categoryType < b->categoryType ? -1 : 1;
+
+        return a->name.compare (b->name);
+    }
+};
+
+/** Preset files keep numbers as text; the state takes them as numbers (text that is no number reads as 0). */
+juce::ValueTree withNumericValues (const juce::ValueTree& tree)
+{
+    auto copy = tree.createCopy();
+
+    for (auto child : copy)
+    {
+        const auto value = child.getProperty ("value");
+
+        if (value.isString())
+            child.setProperty ("value", value.toString().getDoubleValue(), nullptr);
+    }
+
+    return copy;
+}
+} // namespace
+
+PresetLibrary::PresetLibrary (PluginProcessor& p)
+    : processor (p)
+{
+    defaultState = processor.valueTreeState.copyState();
+
+    auto makeCategory = [this] (const juce::String& name, int type)
+    {
+        auto* category = categories.add (new PresetCategory());
+        category->name = name;
+        category->categoryType = type;
+        return category;
+    };
+
+    userCategory = makeCategory (userName, PresetCategory::userPresets);
+    allCategory = makeCategory (allName, PresetCategory::allPresets);
+    favouritesCategory = makeCategory (favouritesName, PresetCategory::favourites);
+
+    loadFactoryPresets();
+    reloadUserPresets();
+
+    userCategory->displayName = "User Presets";
+    userCategory->description = "Your own amazing presets!";
+    userCategory->image =
+        juce::ImageCache::getFromMemory (OrvaleBinaryData::UserPresets_png, OrvaleBinaryData::UserPresets_pngSize);
+
+    openSettingsFile();
+    startTimer (50);
+}
+
+PresetLibrary::~PresetLibrary()
+{
+    stopTimer();
+    saveFavourites();
+    currentPreset = nullptr;
+    selectedPreset = nullptr;
+    presets.clear();
+    categories.clear();
+    settingsFile.reset();
+}
+
+PresetParser& PresetLibrary::getParser()
+{
+    if (processor.presetParser != nullptr)
+        return *processor.presetParser;
+
+    if (fallbackParser == nullptr)
+        fallbackParser = std::make_unique<PresetParser>();
+
+    return *fallbackParser;
+}
+
+//==============================================================================
+void PresetLibrary::loadFactoryPresets()
+{
+    if (processor.factoryPresetArchive == nullptr || processor.factoryPresetArchiveSize == 0)
+        return;
+
+    juce::MemoryInputStream archiveStream (processor.factoryPresetArchive, processor.factoryPresetArchiveSize, false);
+    juce::ZipFile zip (archiveStream);
+
+    const auto extension = "." + processor.presetExtension;
+    PresetCategory* folder = nullptr;
+    int collected = 0;
+
+    auto finishFolder = [&]
+    {
+        if (folder != nullptr)
+            folder->presetCount = collected;
+    };
+
+    for (int i = 0; i < zip.getNumEntries(); ++i)
+    {
+        const auto* entry = zip.getEntry (i);
+
+        if (entry == nullptr)
+            continue;
+
+        const auto entryName = entry->filename;
+
+        if (entryName == "Presets/")
+            continue;
+
+        auto readEntry = [&zip, i]() -> std::unique_ptr<juce::InputStream>
+        { return std::unique_ptr<juce::InputStream> (zip.createStreamForEntry (i)); };
+
+        if (entryName.endsWith ("/"))
+        {
+            finishFolder();
+            folder = categories.add (new PresetCategory());
+            folder->name = dropThroughFirstSlash (entryName.dropLastCharacters (1)).toUpperCase();
+            folder->categoryType = PresetCategory::archiveFolder;
+            collected = 0;
+        }
+        else if (entryName.endsWith (extension))
+        {
+            // A file ahead of every folder has no category to be listed under.
+            if (folder == nullptr)
+                continue;
+
+            auto stream = readEntry();
+
+            if (stream == nullptr)
+                continue;
+
+            auto document = juce::parseXML (stream->readEntireStreamAsString());
+
+            if (document == nullptr)
+                continue;
+
+            auto* dict = document->getFirstChildElement();
+
+            if (dict == nullptr)
+                continue;
+
+            auto data = getParser().parsePreset (defaultState, *dict, processor.getParameterList());
+            auto name =
+                dropThroughFirstSlash (dropThroughFirstSlash (entryName.dropLastCharacters (extension.length())))
+                    .toUpperCase();
+
+            auto* preset = presets.add (new Preset());
+            preset->name = name;
+            preset->category = folder;
+            preset->tree = data.tree;
+            preset->tags = data.tags;
+            preset->extraTexts = data.extraTexts;
+            preset->memberships.add (allName);
+            preset->memberships.add (folder->name);
+            ++collected;
+        }
+        else if (entryName.contains ("packInfo.plist"))
+        {
+            auto stream = readEntry();
+
+            if (stream == nullptr || folder == nullptr)
+                continue;
+
+            if (auto document = juce::parseXML (stream->readEntireStreamAsString()))
+            {
+                if (auto* dict = document->getFirstChildElement())
+                {
+                    const auto info = getParser().parsePackInfo (*dict);
+                    folder->displayName = info.name;
+                    folder->description = info.description;
+                    folder->webUrl = info.webUrl;
+
+                    if (info.isPack)
+                        folder->categoryType = PresetCategory::pack;
+                }
+            }
+        }
+        else if (entryName.contains ("packImage.png"))
+        {
+            auto stream = readEntry();
+
+            if (stream != nullptr && folder != nullptr)
+                folder->image = juce::ImageFileFormat::loadFrom (*stream);
+        }
+    }
+
+    finishFolder();
+    sortCategories();
+    sortPresets();
+    createDefaultPreset();
+}
+
+void PresetLibrary::createDefaultPreset()
+{
+    auto* preset = new Preset();
+    preset->name = "DEFAULT";
+    preset->tree = defaultState.createCopy();
+    preset->category = categories.getFirst();
+    preset->isDefault = true;
+    preset->memberships.add (allName);
+    presets.insert (0, preset);
+}
+
+void PresetLibrary::reloadUserPresets()
+{
+    const auto currentName = currentPreset != nullptr ? currentPreset->name : juce::String();
+    const auto currentWasUser = currentPreset != nullptr && currentPreset->isUser;
+    const auto selectedName = selectedPreset != nullptr ? selectedPreset->name : juce::String();
+    const auto selectedWasUser = selectedPreset != nullptr && selectedPreset->isUser;
+
+    // The rescan makes new preset objects; the user's favourite marks carry over by name.
+    juce::StringArray favouriteUserPresets;
+
+    for (auto* preset : presets)
+        if (preset->isUser && preset->isFavourite)
+            favouriteUserPresets.add (preset->name);
+
+    for (int i = presets.size(); --i >= 0;)
+    {
+        auto* preset = presets.getUnchecked (i);
+
+        if (preset->isUser)
+        {
+            if (preset == currentPreset)
+                currentPreset = nullptr;
+
+            if (preset == selectedPreset)
+                selectedPreset = nullptr;
+
+            presets.remove (i);
+        }
+    }
+
+    const auto folder = getUserPresetFolder();
+
+    if (folder.isDirectory())
+    {
+        const auto extension = "." + processor.presetExtension;
+
+        for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*"))
+        {
+            const auto fileName = file.getFileName();
+
+            if (!fileName.endsWith (extension) || file.getSize() > maximumPresetFileSize)
+                continue;
+
+            auto document = juce::parseXML (file.loadFileAsString());
+
+            if (document == nullptr)
+                continue;
+
+            auto* dict = document->getFirstChildElement();
+
+            if (dict == nullptr)
+                continue;
+
+            auto data = getParser().parsePreset (defaultState, *dict, processor.getParameterList());
+
+            auto* preset = presets.add (new Preset());
+            preset->name = fileName.dropLastCharacters (extension.length()).toUpperCase();
+            preset->category = userCategory;
+            preset->isUser = true;
+            preset->tree = data.tree;
+            preset->tags = data.tags;
+            preset->extraTexts = data.extraTexts;
+            preset->memberships.add (allName);
+            preset->memberships.add (userName);
+
+            if (favouriteUserPresets.contains (preset->name))
+                preset->setFavourite (true);
+        }
+
+        sortPresets();
+    }
+
+    refindAfterRescan (currentName, currentWasUser, selectedName, selectedWasUser);
+}
+
+void PresetLibrary::refindAfterRescan (const juce::String& currentName, bool currentWasUser,
+                                       const juce::String& selectedName, bool selectedWasUser)
+{
+    if (currentWasUser)
+        currentPreset = findPreset (currentName, true);
+
+    if (selectedWasUser)
+        selectedPreset = findPreset (selectedName, true);
+}
+
+Preset* PresetLibrary::findPreset (const juce::String& upperCaseName, bool userOnly) const
+{
+    for (auto* preset : presets)
+        if (preset->name == upperCaseName && (preset->isUser || !userOnly))
+            return preset;
+
+    return nullptr;
+}
+
+void PresetLibrary::sortPresets()
+{
+    PresetOrder order;
+    presets.sort (order, true);
+}
+
+void PresetLibrary::sortCategories()
+{
+    CategoryOrder order;
+    categories.sort (order, true);
+}
+
+//==============================================================================
+juce::Array<Preset*> PresetLibrary::getFilteredPresets()
+{
+    const auto categoryName = selectedCategory != nullptr ? selectedCategory->name : allName;
+    const auto search = searchText.toLowerCase();
+    juce::Array<Preset*> result;
+
+    for (auto* preset : presets)
+    {
+        if (!preset->memberships.contains (categoryName))
+            continue;
+
+        if (!selectedTags.isEmpty())
+        {
+            auto hasTag = false;
+
+            for (const auto& tag : selectedTags)
+                if (preset->tags.contains (tag))
+                    hasTag = true;
+
+            if (!hasTag)
+                continue;
+        }
+
+        if (search.isEmpty() || preset->name.toLowerCase().contains (search))
+            result.add (preset);
+    }
+
+    selectedIndex = result.indexOf (selectedPreset);
+    return result;
+}
+
+bool PresetLibrary::loadPreset (int index, bool fromFilteredList)
+{
+    if (index < 0)
+        return false;
+
+    const auto list =
+        fromFilteredList ? getFilteredPresets() : juce::Array<Preset*> (presets.getRawDataPointer(), presets.size());
+
+    if (index >= list.size())
+        return false;
+
+    auto* preset = list.getUnchecked (index);
+    selectedPreset = preset;
+
+    if (preset == currentPreset)
+        return false;
+
+    processor.valueTreeState.replaceState (withNumericValues (preset->tree));
+
+    processor.presetModified = false;
+    processor.headerRefreshPending = true;
+    processor.presetLoaded (*preset);
+    currentPreset = preset;
+    getFilteredPresets();
+    return true;
+}
+
+bool PresetLibrary::selectPresetByName (const juce::String& name, bool apply)
+{
+    const auto upperCaseName = name.toUpperCase();
+    auto* preset = findPreset (upperCaseName, false);
+
+    if (preset == nullptr)
+        return false;
+
+    if (apply)
+    {
+        loadPreset (presets.indexOf (preset), false);
+    }
+    else
+    {
+        selectedPreset = preset;
+        currentPreset = preset;
+        getFilteredPresets();
+    }
+
+    return true;
+}
+
+void PresetLibrary::applyInitialPreset (const juce::String& initialPresetName)
+{
+    if (initialPresetName.isNotEmpty())
+        selectPresetByName (initialPresetName, true);
+}
+
+//==============================================================================
+void PresetLibrary::openSettingsFile()
+{
+    juce::PropertiesFile::Options options;
+    options.applicationName = "ORVALE Filter";
+    options.filenameSuffix = ".settings";
+    options.folderName = "ORVALE/ORVALE Filter";
+    options.osxLibrarySubFolder = "Application Support";
+    options.commonToAllUsers = false;
+    options.millisecondsBeforeSaving = 3000;
+    options.storageFormat = juce::PropertiesFile::storeAsCompressedBinary;
+    settingsFile = std::make_unique<juce::PropertiesFile> (options);
+}
+
+void PresetLibrary::saveFavourites()
+{
+    // Until the stored favourites were read, the marks in memory are not the
+    // user's favourites, and writing them would wipe the stored ones.
+    if (settingsFile == nullptr || !favouritesKnown)
+        return;
+
+    juce::String text;
+
+    for (auto* preset : presets)
+        if (preset->isFavourite && preset->category != nullptr)
+            text << preset->category->name << "/" << preset->name << "\n";
+
+    settingsFile->setValue (favouritesKey, text);
+    settingsFile->saveIfNeeded();
+}
+
+void PresetLibrary::loadFavourites()
+{
+    if (settingsFile == nullptr)
+        return;
+
+    settingsFile->reload();
+
+    juce::StringArray lines;
+    lines.addTokens (settingsFile->getValue (favouritesKey), "\n", "\"");
+
+    std::set<std::pair<juce::String, juce::String>> pairs;
+
+    for (const auto& line : lines)
+    {
+        juce::StringArray parts;
+        parts.addTokens (line, "/", "\"");
+
+        if (parts.size() == 2)
+            pairs.insert ({parts[0], parts[1]});
+    }
+
+    for (auto* preset : presets)
+    {
+        preset->setFavourite (false);
+
+        if (preset->category != nullptr && pairs.count ({preset->category->name, preset->name}) > 0)
+            preset->setFavourite (true);
+    }
+
+    favouritesKnown = true;
+}
+
+void PresetLibrary::requestFavouritesLoad() noexcept
+{
+    if (favouritesPending.load (std::memory_order_relaxed))
+        favouritesLoadRequested.store (true, std::memory_order_relaxed);
+}
+
+void PresetLibrary::handlePendingFavouritesLoad()
+{
+    if (!favouritesLoadRequested.exchange (false) || !favouritesPending)
+        return;
+
+    sortPresets();
+    loadFavourites();
+    favouritesPending = false;
+    processor.presetListChanged = true;
+}
+
+void PresetLibrary::timerCallback()
+{
+    handlePendingFavouritesLoad();
+
+    if (!favouritesPending)
+        stopTimer();
+}
+
+//==============================================================================
+juce::String PresetLibrary::makeLegalPresetName (const juce::String& typedName)
+{
+    juce::String name;
+
+    for (auto character : typedName)
+    {
+        const auto isControl = character < 0x20 || character == 0x7f;
+
+        if (!isControl && character != '/' && character != '\\')
+            name += juce::String::charToString (character);
+    }
+
+    name = name.trim();
+
+    while (name.startsWithChar ('.'))
+        name = name.substring (1).trimStart();
+
+    return name.substring (0, maximumPresetNameLength).trimEnd();
+}
+
+juce::File PresetLibrary::getUserPresetFolder() const
+{
+    auto parent = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("ORVALE");
+
+    if (!parent.isDirectory())
+        parent.createDirectory();
+
+    auto folder = parent.getChildFile ("ORVALE Filter");
+
+    if (!folder.isDirectory())
+        folder.createDirectory();
+
+    return folder;
+}
+
+juce::File PresetLibrary::getUserPresetFile (const juce::String& typedName)
+{
+    const auto name = makeLegalPresetName (typedName);
+    const auto folder = getUserPresetFolder();
+
+    if (name.isEmpty() || !folder.isDirectory())
+        return {};
+
+    const auto fileName = name + "." + processor.presetExtension;
+
+    // The list shows names in upper case; reuse the file whatever case it has on disk.
+    for (const auto& existing : folder.findChildFiles (juce::File::findFiles, false, "*"))
+        if (existing.getFileName().equalsIgnoreCase (fileName))
+            return existing;
+
+    auto file = folder.getChildFile (fileName);
+
+    if (file.getParentDirectory() != folder)
+        return {};
+
+    if (!file.existsAsFile())
+        file.create();
+
+    return file;
+}
+
+//==============================================================================
+bool PresetLibrary::presetSelected (int index)
+{
+    return loadPreset (index, true);
+}
+
+bool PresetLibrary::nextPreset()
+{
+    const auto list = getFilteredPresets();
+
+    if (list.isEmpty())
+        return false;
+
+    auto index = selectedIndex + 1;
+
+    if (index >= list.size())
+        index = 0;
+
+    return presetSelected (index);
+}
+
+bool PresetLibrary::previousPreset()
+{
+    const auto list = getFilteredPresets();
+
+    if (list.isEmpty())
+        return false;
+
+    auto index = selectedIndex - 1;
+
+    if (index < 0 || index >= list.size())
+        index = list.size() - 1;
+
+    return presetSelected (index);
+}
+
+bool PresetLibrary::savePreset (const Preset& preset)
+{
+    // Copies: the rescan inside savePresetAs replaces the preset object.
+    const auto name = preset.name;
+    const auto tags = preset.tags;
+    return savePresetAs (name, tags);
+}
+
+bool PresetLibrary::savePresetAs (const juce::String& typedName, const juce::StringArray& tags)
+{
+    const auto name = makeLegalPresetName (typedName);
+    const auto file = getUserPresetFile (name);
+
+    if (file == juce::File())
+        return false;
+
+    auto state = processor.valueTreeState.copyState();
+
+    if (auto xml = getParser().createPresetXml (state, processor.getParameterList(), tags))
+        xml->writeTo (file);
+
+    reloadUserPresets();
+
+    // The saved preset must be applied even when it replaced the current one,
+    // so that the values read back from the file are in place and the
+    // modified mark clears.
+    currentPreset = nullptr;
+    return selectPresetByName (name, true);
+}
+
+bool PresetLibrary::deletePreset (const Preset& preset)
+{
+    // Only a user preset has a file; a factory preset must never take a user
+    // file of the same name with it.
+    if (!preset.isUser)
+        return false;
+
+    const auto folder = userPresetFolderWithoutCreating();
+
+    if (!folder.isDirectory())
+        return false;
+
+    const auto fileName = preset.name + "." + processor.presetExtension;
+    juce::File target;
+
+    for (const auto& existing : folder.findChildFiles (juce::File::findFiles, false, "*"))
+        if (existing.getFileName().equalsIgnoreCase (fileName))
+            target = existing;
+
+    if (target == juce::File() || !target.existsAsFile() || !target.deleteFile())
+        return false;
+
+    reloadUserPresets();
+    currentPreset = nullptr;
+    selectedPreset = nullptr;
+    selectedIndex = -1;
+    return true;
+}
+
+void PresetLibrary::setSelectedCategory (PresetCategory* category)
+{
+    selectedCategory = category;
+}
+
+void PresetLibrary::setSelectedTags (const juce::StringArray& tags)
+{
+    selectedTags = tags;
+}
+
+void PresetLibrary::setSearchText (const juce::String& text)
+{
+    searchText = text;
+}
+
+void PresetLibrary::favouritesChanged()
+{
+    if (!favouritesKnown)
+    {
+        // Every mark in memory was set by the user; keep them on top of the stored ones.
+        juce::Array<Preset*> marked;
+
+        for (auto* preset : presets)
+            if (preset->isFavourite)
+                marked.add (preset);
+
+        loadFavourites();
+
+        for (auto* preset : marked)
+            preset->setFavourite (true);
+    }
+
+    saveFavourites();
+}
+
+void PresetLibrary::randomizeParameters()
+{
+    auto& undoManager = processor.undoManager;
+    undoManager.beginNewTransaction();
+
+    for (const auto& [description, value] : processor.getKernel().randomise())
+    {
+        if (description == nullptr)
+            continue;
+
+        auto* parameter = processor.valueTreeState.getParameter (juce::String::fromUTF8 (description->id.c_str()));
+
+        if (parameter == nullptr)
+            continue;
+
+        const auto& range = parameter->getNormalisableRange();
+
+        if (range.convertFrom0to1 (parameter->getValue()) == value)
+            continue;
+
+        parameter->setValueNotifyingHost (range.convertTo0to1 (range.snapToLegalValue (value)));
+    }
+
+    // The state records changes into the undo history when it writes them into
+    // its tree, which it otherwise does later from a timer: write them now so
+    // they all land in this transaction.
+    processor.valueTreeState.copyState();
+    undoManager.beginNewTransaction();
+}
+
+void PresetLibrary::undo()
+{
+    if (canUndo())
+        processor.undoManager.undo();
+}
+
+void PresetLibrary::redo()
+{
+    if (canRedo())
+        processor.undoManager.redo();
+}
+
+bool PresetLibrary::canUndo() const
+{
+    return processor.undoManager.canUndo();
+}
+
+bool PresetLibrary::canRedo() const
+{
+    return processor.undoManager.canRedo();
+}
+
+void PresetLibrary::reloadFavourites()
+{
+    loadFavourites();
+}

@@ -31,9 +31,9 @@ class PluginProcessor;
 class PresetLibrary : private juce::Timer
 {
 public:
-    /** Reads the factory and user presets; the processor's parameter state must exist already. */
-    explicit PresetLibrary (PluginProcessor& processor,
-                            std::unique_ptr<PresetParser> parser = std::make_unique<PresetParser>());
+    /** Reads the factory and user presets with the processor's parser; the
+        processor's parameter state must exist already. */
+    explicit PresetLibrary (PluginProcessor& processor);
     ~PresetLibrary() override;
 
     //==============================================================================
@@ -169,12 +169,9 @@ public:
     juce::String searchText;
 
     /** Set until the favourites were read after the first audio block. */
-    std::atomic<bool> favouritesPending { true };
+    std::atomic<bool> favouritesPending {true};
     /** The per-user settings file holding the favourites. */
     std::unique_ptr<juce::PropertiesFile> settingsFile;
-
-    /** Reads and writes the preset documents. */
-    std::unique_ptr<PresetParser> presetParser;
 
 private:
     void timerCallback() override;
@@ -182,12 +179,15 @@ private:
     void sortCategories();
     void createDefaultPreset();
     Preset* findPreset (const juce::String& upperCaseName, bool preferUser) const;
-    void refindAfterRescan (const juce::String& currentName, bool currentWasUser,
-                            const juce::String& selectedName, bool selectedWasUser);
+    void refindAfterRescan (const juce::String& currentName, bool currentWasUser, const juce::String& selectedName,
+                            bool selectedWasUser);
     void openSettingsFile();
 
+    PresetParser& getParser();
+
     PluginProcessor& processor;
-    std::atomic<bool> favouritesLoadRequested { false };
+    std::unique_ptr<PresetParser> fallbackParser;
+    std::atomic<bool> favouritesLoadRequested {false};
     bool favouritesKnown = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetLibrary)

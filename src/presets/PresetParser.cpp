@@ -36,10 +36,12 @@ std::unique_ptr<juce::XmlElement> textElement (const juce::String& tag, const ju
 }
 } // namespace
 
-PresetParser::PresetParser (juce::StringArray keys) : extraTextKeys (std::move (keys)) {}
+PresetParser::PresetParser (juce::StringArray keys)
+    : extraTextKeys (std::move (keys))
+{
+}
 
-PresetData PresetParser::parsePreset (juce::ValueTree defaultState,
-                                      const juce::XmlElement& dict,
+PresetData PresetParser::parsePreset (juce::ValueTree defaultState, const juce::XmlElement& dict,
                                       const ParameterList& parameters)
 {
     PresetData data;
@@ -72,10 +74,10 @@ PresetData PresetParser::parsePreset (juce::ValueTree defaultState,
             const auto* parameter = findParameter (parameters, currentKey);
             auto node = findNode (data.tree, currentKey);
 
-            if (parameter == nullptr || ! node.isValid())
+            if (parameter == nullptr || !node.isValid())
                 continue;
 
-            if (parameter->choiceEntries != nullptr && ! parameter->choiceEntries->empty())
+            if (parameter->choiceEntries != nullptr && !parameter->choiceEntries->empty())
             {
                 const auto& entries = *parameter->choiceEntries;
 
@@ -119,15 +121,14 @@ PresetData PresetParser::parsePreset (juce::ValueTree defaultState,
     return data;
 }
 
-std::unique_ptr<juce::XmlElement> PresetParser::createPresetXml (juce::ValueTree state,
-                                                                 const ParameterList& parameters,
+std::unique_ptr<juce::XmlElement> PresetParser::createPresetXml (juce::ValueTree state, const ParameterList& parameters,
                                                                  juce::StringArray tags)
 {
     auto plist = std::make_unique<juce::XmlElement> ("plist");
     plist->setAttribute ("version", "1.0");
     auto* dict = plist->createNewChildElement ("dict");
 
-    if (! tags.isEmpty())
+    if (!tags.isEmpty())
     {
         dict->addChildElement (textElement ("key", "Categories").release());
         auto* array = dict->createNewChildElement ("array");
@@ -145,8 +146,8 @@ std::unique_ptr<juce::XmlElement> PresetParser::createPresetXml (juce::ValueTree
         dict->addChildElement (textElement ("key", id).release());
 
         const auto* parameter = findParameter (parameters, id);
-        const auto hasChoices = parameter != nullptr && parameter->choiceEntries != nullptr
-                                && ! parameter->choiceEntries->empty();
+        const auto hasChoices =
+            parameter != nullptr && parameter->choiceEntries != nullptr && !parameter->choiceEntries->empty();
 
         if (hasChoices)
         {
@@ -156,7 +157,8 @@ std::unique_ptr<juce::XmlElement> PresetParser::createPresetXml (juce::ValueTree
         }
         else if (parameter != nullptr && (parameter->flags & ParameterFlags::storedAsText) != 0)
         {
-            dict->addChildElement (textElement ("string", toText (parameter->valueToText ((float) (int) value))).release());
+            dict->addChildElement (
+                textElement ("string", toText (parameter->valueToText ((float) (int) value))).release());
         }
         else
         {
@@ -204,8 +206,8 @@ juce::String PresetParser::formatNumber (double value)
     // std::to_chars never looks at the process locale, unlike printf, so a host
     // that switched to a comma locale still gets files other instances can read.
     char buffer[48] = {};
-    const auto result = std::to_chars (buffer, buffer + sizeof (buffer) - 1, (double) (float) value,
-                                       std::chars_format::general, 6);
+    const auto result =
+        std::to_chars (buffer, buffer + sizeof (buffer) - 1, (double) (float) value, std::chars_format::general, 6);
 
     if (result.ec != std::errc())
         return "0";

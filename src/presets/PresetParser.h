@@ -31,8 +31,7 @@ public:
         default values; numbers are stored as the text found and are only turned
         into numbers (and clamped) when the state is applied.
     */
-    virtual PresetData parsePreset (juce::ValueTree defaultState,
-                                    const juce::XmlElement& dict,
+    virtual PresetData parsePreset (juce::ValueTree defaultState, const juce::XmlElement& dict,
                                     const ParameterList& parameters);
 
     /**
@@ -41,8 +40,7 @@ public:
         tree's order, numbers written with six significant digits.
         Write it with XmlElement::writeTo and the default text format.
     */
-    virtual std::unique_ptr<juce::XmlElement> createPresetXml (juce::ValueTree state,
-                                                               const ParameterList& parameters,
+    virtual std::unique_ptr<juce::XmlElement> createPresetXml (juce::ValueTree state, const ParameterList& parameters,
                                                                juce::StringArray tags);
 
     /** Hook for products that store more than parameters; called between the tags and the parameters. */

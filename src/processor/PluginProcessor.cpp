@@ -320,9 +320,9 @@ void PluginProcessor::readFromState (const juce::XmlElement&)
 {
 }
 
-bool PluginProcessor::loadPreset (int, bool)
+bool PluginProcessor::loadPreset (int index, bool fromFilteredList)
 {
-    return false;
+    return presetLibrary != nullptr && presetLibrary->loadPreset (index, fromFilteredList);
 }
 
 void PluginProcessor::presetLoaded (const Preset&)
@@ -389,18 +389,25 @@ void PluginProcessor::copyTransportFromPlayHead() noexcept
 
 juce::String PluginProcessor::currentPresetNameForState() const
 {
+    if (presetLibrary != nullptr && presetLibrary->currentPreset != nullptr)
+        return presetLibrary->currentPreset->name;
+
     return "Default";
 }
 
-bool PluginProcessor::selectRestoredPreset (const juce::String&)
+bool PluginProcessor::selectRestoredPreset (const juce::String& name)
 {
-    return false;
+    return presetLibrary != nullptr && presetLibrary->selectPresetByName (name, false);
 }
 
 void PluginProcessor::applyInitialPreset()
 {
+    if (presetLibrary != nullptr)
+        presetLibrary->applyInitialPreset (initialPresetName);
 }
 
 void PluginProcessor::requestDeferredFavouritesLoad() noexcept
 {
+    if (presetLibrary != nullptr)
+        presetLibrary->requestFavouritesLoad();
 }

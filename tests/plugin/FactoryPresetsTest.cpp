@@ -1,6 +1,8 @@
 #include "PresetTestSupport.h"
 
+#include "presets/PresetLibrary.h"
 #include "presets/PresetParser.h"
+#include "processor/FilterProcessor.h"
 
 #include <OrvaleBinaryData.h>
 
@@ -9,14 +11,14 @@
 
 namespace
 {
-const juce::StringArray factoryNames { "Auto pan",        "Band pass",       "Bass boost",     "Calmly",
-                                       "Distorted Rythm", "Droid",           "Funky filter",   "High pass",
-                                       "Inverted envelope", "Low distortion", "Low pass",      "Machine",
-                                       "Mid band",        "Modulator",       "Moving center",  "Notch driver",
-                                       "Overdrive",       "Radio",           "Random Theory",  "Robot talking",
-                                       "Sensitive",       "Setback",         "Slow panning",   "Stereo boom box",
-                                       "Stereo traveler", "Switching side",  "Synced",         "Touch Filter",
-                                       "Two sided robot", "Wha-ha" };
+const juce::StringArray factoryNames {"Auto pan",          "Band pass",      "Bass boost",    "Calmly",
+                                      "Distorted Rythm",   "Droid",          "Funky filter",  "High pass",
+                                      "Inverted envelope", "Low distortion", "Low pass",      "Machine",
+                                      "Mid band",          "Modulator",      "Moving center", "Notch driver",
+                                      "Overdrive",         "Radio",          "Random Theory", "Robot talking",
+                                      "Sensitive",         "Setback",        "Slow panning",  "Stereo boom box",
+                                      "Stereo traveler",   "Switching side", "Synced",        "Touch Filter",
+                                      "Two sided robot",   "Wha-ha"};
 
 struct ArchiveEntry
 {
@@ -33,10 +35,10 @@ std::vector<ArchiveEntry> readEmbeddedArchive()
 
     for (int i = 0; i < zip.getNumEntries(); ++i)
     {
-        ArchiveEntry entry { zip.getEntry (i)->filename, {} };
+        ArchiveEntry entry {zip.getEntry (i)->filename, {}};
 
-        if (! entry.name.endsWith ("/"))
-            if (std::unique_ptr<juce::InputStream> in { zip.createStreamForEntry (i) })
+        if (!entry.name.endsWith ("/"))
+            if (std::unique_ptr<juce::InputStream> in {zip.createStreamForEntry (i)})
                 entry.text = in->readEntireStreamAsString();
 
         entries.push_back (entry);
@@ -136,12 +138,11 @@ TEST (FactoryArchive, EveryPresetHoldsAllKeysInOrderAsNumbersInRange)
 TEST (FactoryArchive, LowPassHoldsItsPublishedValues)
 {
     const std::map<juce::String, float> expected {
-        { "DoubleFilter", 0.0f },    { "EffectDryWet", 100.0f },   { "EnvelopeAmount", 0.0f },
-        { "EnvelopeAttack", 20.0f }, { "EnvelopeRelease", 200.0f }, { "FilterType", 0.0f },
-        { "Frequency", 5273.77f },   { "InputGain", 0.0f },         { "LfoAmount", 0.0f },
-        { "LfoOffset", 0.0f },       { "LfoRate", 1.0f },           { "LfoStereoPhase", 0.0f },
-        { "LfoSyncMode", 1.0f },     { "LfoSyncRate", 4.0f },       { "LfoWaveform", 0.0f },
-        { "OutputGain", 0.0f },      { "Resonance", 2.2307692f },   { "Sensibility", 6.0f },
+        {"DoubleFilter", 0.0f},      {"EffectDryWet", 100.0f}, {"EnvelopeAmount", 0.0f}, {"EnvelopeAttack", 20.0f},
+        {"EnvelopeRelease", 200.0f}, {"FilterType", 0.0f},     {"Frequency", 5273.77f},  {"InputGain", 0.0f},
+        {"LfoAmount", 0.0f},         {"LfoOffset", 0.0f},      {"LfoRate", 1.0f},        {"LfoStereoPhase", 0.0f},
+        {"LfoSyncMode", 1.0f},       {"LfoSyncRate", 4.0f},    {"LfoWaveform", 0.0f},    {"OutputGain", 0.0f},
+        {"Resonance", 2.2307692f},   {"Sensibility", 6.0f},
     };
 
     for (const auto& entry : readEmbeddedArchive())
@@ -185,23 +186,36 @@ TEST (FactoryArchive, PresetsDoWhatTheirNamesSay)
     constexpr float lowPass = 0, highPass = 1, bandPass = 2, notch = 3, randomShape = 5;
 
     const std::vector<std::pair<const char*, Check>> checks {
-        { "High pass", [=] (auto& v) { return v["FilterType"] == highPass && v["LfoAmount"] == 0 && v["EnvelopeAmount"] == 0; } },
-        { "Band pass", [=] (auto& v) { return v["FilterType"] == bandPass && v["LfoAmount"] == 0 && v["EnvelopeAmount"] == 0; } },
-        { "Low pass", [=] (auto& v) { return v["FilterType"] == lowPass && v["LfoAmount"] == 0 && v["EnvelopeAmount"] == 0; } },
-        { "Notch driver", [=] (auto& v) { return v["FilterType"] == notch && v["InputGain"] > 0; } },
-        { "Wha-ha", [=] (auto& v) { return v["FilterType"] == bandPass && v["EnvelopeAmount"] > 0 && v["Resonance"] > 0; } },
-        { "Inverted envelope", [] (auto& v) { return v["EnvelopeAmount"] < 0; } },
-        { "Slow panning", [] (auto& v) { return v["LfoAmount"] > 0 && std::abs (v["LfoStereoPhase"]) == 180 && v["LfoRate"] <= 0.25f && v["LfoSyncMode"] == 0; } },
-        { "Stereo traveler", [] (auto& v) { return v["LfoAmount"] > 0 && v["LfoStereoPhase"] != 0; } },
-        { "Auto pan", [] (auto& v) { return v["LfoAmount"] > 0 && std::abs (v["LfoStereoPhase"]) == 180; } },
-        { "Switching side", [] (auto& v) { return v["LfoAmount"] > 0 && std::abs (v["LfoStereoPhase"]) == 180 && v["LfoWaveform"] == 4; } },
-        { "Two sided robot", [=] (auto& v) { return v["LfoWaveform"] == randomShape && v["LfoStereoPhase"] != 0; } },
-        { "Random Theory", [=] (auto& v) { return v["LfoWaveform"] == randomShape && v["LfoAmount"] > 0; } },
-        { "Synced", [] (auto& v) { return v["LfoSyncMode"] == 1 && v["LfoAmount"] > 0; } },
-        { "Overdrive", [] (auto& v) { return v["InputGain"] >= 12 && v["OutputGain"] < 0; } },
-        { "Bass boost", [=] (auto& v) { return v["FilterType"] == lowPass && v["Frequency"] < 250 && v["Resonance"] > 0 && v["EffectDryWet"] < 100; } },
-        { "Sensitive", [] (auto& v) { return v["Sensibility"] >= 12 && v["EnvelopeAmount"] > 0; } },
-        { "Setback", [] (auto& v) { return v["EnvelopeAmount"] > 0 && v["EnvelopeAttack"] >= 200; } },
+        {"High pass",
+         [=] (auto& v) { return v["FilterType"] == highPass && v["LfoAmount"] == 0 && v["EnvelopeAmount"] == 0; }},
+        {"Band pass",
+         [=] (auto& v) { return v["FilterType"] == bandPass && v["LfoAmount"] == 0 && v["EnvelopeAmount"] == 0; }},
+        {"Low pass",
+         [=] (auto& v) { return v["FilterType"] == lowPass && v["LfoAmount"] == 0 && v["EnvelopeAmount"] == 0; }},
+        {"Notch driver", [=] (auto& v) { return v["FilterType"] == notch && v["InputGain"] > 0; }},
+        {"Wha-ha",
+         [=] (auto& v) { return v["FilterType"] == bandPass && v["EnvelopeAmount"] > 0 && v["Resonance"] > 0; }},
+        {"Inverted envelope", [] (auto& v) { return v["EnvelopeAmount"] < 0; }},
+        {"Slow panning",
+         [] (auto& v)
+         {
+             return v["LfoAmount"] > 0 && std::abs (v["LfoStereoPhase"]) == 180 && v["LfoRate"] <= 0.25f &&
+                    v["LfoSyncMode"] == 0;
+         }},
+        {"Stereo traveler", [] (auto& v) { return v["LfoAmount"] > 0 && v["LfoStereoPhase"] != 0; }},
+        {"Auto pan", [] (auto& v) { return v["LfoAmount"] > 0 && std::abs (v["LfoStereoPhase"]) == 180; }},
+        {"Switching side",
+         [] (auto& v) { return v["LfoAmount"] > 0 && std::abs (v["LfoStereoPhase"]) == 180 && v["LfoWaveform"] == 4; }},
+        {"Two sided robot", [=] (auto& v) { return v["LfoWaveform"] == randomShape && v["LfoStereoPhase"] != 0; }},
+        {"Random Theory", [=] (auto& v) { return v["LfoWaveform"] == randomShape && v["LfoAmount"] > 0; }},
+        {"Synced", [] (auto& v) { return v["LfoSyncMode"] == 1 && v["LfoAmount"] > 0; }},
+        {"Overdrive", [] (auto& v) { return v["InputGain"] >= 12 && v["OutputGain"] < 0; }},
+        {"Bass boost",
+         [=] (auto& v) {
+             return v["FilterType"] == lowPass && v["Frequency"] < 250 && v["Resonance"] > 0 && v["EffectDryWet"] < 100;
+         }},
+        {"Sensitive", [] (auto& v) { return v["Sensibility"] >= 12 && v["EnvelopeAmount"] > 0; }},
+        {"Setback", [] (auto& v) { return v["EnvelopeAmount"] > 0 && v["EnvelopeAttack"] >= 200; }},
     };
 
     for (const auto& [name, check] : checks)
@@ -209,5 +223,116 @@ TEST (FactoryArchive, PresetsDoWhatTheirNamesSay)
         auto values = readFactoryPreset (name);
         ASSERT_EQ (values.size(), 18u) << name;
         EXPECT_TRUE (check (values)) << name;
+    }
+}
+
+namespace
+{
+/** Two seconds of pink noise: equal energy per octave, like a mix, so presets
+    that pass one band are measured as fairly as the wide ones. */
+juce::AudioBuffer<float> makeTestSignal (double sampleRate)
+{
+    const auto length = (int) (2.0 * sampleRate);
+    juce::AudioBuffer<float> signal (2, length);
+    juce::Random random (42);
+    double b0 = 0, b1 = 0, b2 = 0, b3 = 0, b4 = 0, b5 = 0, b6 = 0;
+
+    for (int i = 0; i < length; ++i)
+    {
+        const auto white = random.nextFloat() * 2.0 - 1.0;
+        b0 = 0.99886 * b0 + white * 0.0555179;
+        b1 = 0.99332 * b1 + white * 0.0750759;
+        b2 = 0.96900 * b2 + white * 0.1538520;
+        b3 = 0.86650 * b3 + white * 0.3104856;
+        b4 = 0.55000 * b4 + white * 0.5329522;
+        b5 = -0.7616 * b5 - white * 0.0168980;
+        const auto pink = (float) ((b0 + b1 + b2 + b3 + b4 + b5 + b6 + white * 0.5362) * 0.05);
+        b6 = white * 0.115926;
+        signal.setSample (0, i, pink);
+        signal.setSample (1, i, pink);
+    }
+
+    return signal;
+}
+
+float rms (const juce::AudioBuffer<float>& buffer)
+{
+    double sum = 0.0;
+
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            sum += (double) buffer.getSample (channel, i) * buffer.getSample (channel, i);
+
+    return (float) std::sqrt (sum / (buffer.getNumChannels() * buffer.getNumSamples()));
+}
+} // namespace
+
+TEST (FactoryPresetsInProcessor, EveryPresetAppliesTheValuesOfItsFile)
+{
+    ScopedTemporaryHome home;
+    FilterProcessor processor;
+    processor.prepareToPlay (44100.0, 512);
+    auto& library = *processor.presetLibrary;
+
+    for (const auto& name : factoryNames)
+    {
+        SCOPED_TRACE (name);
+        const auto values = readFactoryPreset (name);
+        ASSERT_EQ (values.size(), 18u);
+        ASSERT_TRUE (library.selectPresetByName (name, true));
+        ASSERT_NE (library.currentPreset, nullptr);
+        EXPECT_EQ (library.currentPreset->name, name.toUpperCase());
+        EXPECT_FALSE (processor.presetModified);
+
+        for (const auto& [id, value] : values)
+        {
+            auto* parameter = processor.valueTreeState.getParameter (id);
+            ASSERT_NE (parameter, nullptr) << id;
+            const auto plain = parameter->convertFrom0to1 (parameter->getValue());
+            const auto& range = parameter->getNormalisableRange();
+
+            // The host sees mapped parameters in steps of 0.001 of their travel.
+            const auto mapped = id == "Frequency" || id == "LfoRate";
+            EXPECT_NEAR (plain, value, mapped ? 0.01f * value : 1e-4f * (1.0f + std::abs (value))) << id;
+            EXPECT_GE (plain, range.start) << id;
+            EXPECT_LE (plain, range.end) << id;
+        }
+    }
+}
+
+TEST (FactoryPresetsInProcessor, EveryPresetKeepsASaneLevel)
+{
+    ScopedTemporaryHome home;
+    const auto input = makeTestSignal (44100.0);
+    const auto inputLevel = rms (input);
+
+    for (const auto& name : factoryNames)
+    {
+        SCOPED_TRACE (name);
+        FilterProcessor processor;
+        processor.prepareToPlay (44100.0, 512);
+        ASSERT_TRUE (processor.presetLibrary->selectPresetByName (name, true));
+
+        auto buffer = input;
+        juce::MidiBuffer midi;
+
+        for (int start = 0; start < buffer.getNumSamples(); start += 512)
+        {
+            const auto count = std::min (512, buffer.getNumSamples() - start);
+            juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), 2, start, count);
+            processor.processBlock (block, midi);
+        }
+
+        auto finite = true;
+
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+                finite = finite && std::isfinite (buffer.getSample (channel, i));
+
+        ASSERT_TRUE (finite);
+        const auto outputLevel = rms (buffer);
+        EXPECT_LT (outputLevel, inputLevel * 2.0f) << "more than 6 dB louder than what goes in";
+        EXPECT_GT (outputLevel, inputLevel * 0.25f) << "more than 12 dB quieter than what goes in";
+        EXPECT_LE (buffer.getMagnitude (0, buffer.getNumSamples()), 2.0f);
     }
 }

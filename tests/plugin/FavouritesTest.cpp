@@ -1,0 +1,194 @@
+#include "PresetTestSupport.h"
+
+#include "presets/PresetLibrary.h"
+#include "processor/FilterProcessor.h"
+
+namespace
+{
+/** The settings file as another instance of the plug-in opens it. */
+std::unique_ptr<juce::PropertiesFile> openSettings()
+{
+    juce::PropertiesFile::Options options;
+    options.applicationName = "ORVALE Filter";
+    options.filenameSuffix = ".settings";
+    options.folderName = "ORVALE/ORVALE Filter";
+    options.osxLibrarySubFolder = "Application Support";
+    options.storageFormat = juce::PropertiesFile::storeAsCompressedBinary;
+    return std::make_unique<juce::PropertiesFile> (options);
+}
+
+juce::String storedFavourites()
+{
+    return openSettings()->getValue ("favorites");
+}
+
+void storeFavourites (const juce::String& text)
+{
+    auto settings = openSettings();
+    settings->setValue ("favorites", text);
+    ASSERT_TRUE (settings->saveIfNeeded());
+}
+
+class FavouritesTest : public ::testing::Test
+{
+protected:
+    std::unique_ptr<FilterProcessor> startProcessor()
+    {
+        auto processor = std::make_unique<FilterProcessor>();
+        processor->prepareToPlay (44100.0, 256);
+        return processor;
+    }
+
+    /** One block on the audio path, then the library's message-thread duty, as its timer would run it. */
+    static void processFirstBlock (FilterProcessor& processor)
+    {
+        juce::AudioBuffer<float> buffer (2, 256);
+        buffer.clear();
+        juce::MidiBuffer midi;
+        processor.processBlock (buffer, midi);
+    }
+
+    static Preset* find (PresetLibrary& library, const juce::String& name)
+    {
+        for (auto* preset : library.presets)
+            if (preset->name == name)
+                return preset;
+
+        return nullptr;
+    }
+
+    ScopedTemporaryHome home;
+};
+} // namespace
+
+TEST_F (FavouritesTest, SavingWritesCategoryAndNameLinesInListOrder)
+{
+    auto processor = startProcessor();
+    auto& library = *processor->presetLibrary;
+    library.reloadFavourites();
+
+    find (library, "LOW PASS")->setFavourite (true);
+    library.favouritesChanged();
+    EXPECT_EQ (storedFavourites(), "FACTORY/LOW PASS\n");
+
+    find (library, "DEFAULT")->setFavourite (true);
+    find (library, "AUTO PAN")->setFavourite (true);
+    library.favouritesChanged();
+    EXPECT_EQ (storedFavourites(), "ALL/DEFAULT\nFACTORY/AUTO PAN\nFACTORY/LOW PASS\n");
+}
+
+TEST_F (FavouritesTest, ReadingAppliesPairsAndIgnoresOtherLines)
+{
+    storeFavourites (
+        "FACTORY/LOW PASS\nFACTORY/HIGH/PASS\nUSER/LOW PASS\nFACTORY/NO SUCH\n\nALL/DEFAULT\nonly one part\n");
+    auto processor = startProcessor();
+    auto& library = *processor->presetLibrary;
+    library.reloadFavourites();
+
+    juce::StringArray favourites;
+
+    for (auto* preset : library.presets)
+        if (preset->isFavourite)
+            favourites.add (preset->name);
+
+    EXPECT_EQ (favourites, juce::StringArray ({"DEFAULT", "LOW PASS"}));
+    EXPECT_TRUE (find (library, "LOW PASS")->memberships.contains ("FAVOURITES"));
+
+    library.setSelectedCategory (library.favouritesCategory);
+    EXPECT_EQ (library.getFilteredPresets().size(), 2);
+
+    library.favouritesChanged();
+    EXPECT_EQ (storedFavourites(), "ALL/DEFAULT\nFACTORY/LOW PASS\n") << "lines that match nothing are dropped";
+}
+
+TEST_F (FavouritesTest, FirstAudioBlockOnlyAsksAndTheMessageThreadReads)
+{
+    storeFavourites ("FACTORY/SYNCED\n");
+    auto processor = startProcessor();
+    auto& library = *processor->presetLibrary;
+
+    EXPECT_TRUE (library.favouritesPending);
+    library.handlePendingFavouritesLoad();
+    EXPECT_FALSE (find (library, "SYNCED")->isFavourite) << "nothing is read before audio asked for it";
+
+    processFirstBlock (*processor);
+    EXPECT_FALSE (find (library, "SYNCED")->isFavourite) << "the audio thread must not read the file itself";
+    EXPECT_TRUE (library.favouritesPending);
+
+    library.handlePendingFavouritesLoad();
+    EXPECT_TRUE (find (library, "SYNCED")->isFavourite);
+    EXPECT_FALSE (library.favouritesPending);
+    EXPECT_TRUE (processor->presetListChanged);
+}
+
+TEST_F (FavouritesTest, TheLibraryTimerPicksTheRequestUp)
+{
+    storeFavourites ("FACTORY/DROID\n");
+    auto processor = startProcessor();
+    auto& library = *processor->presetLibrary;
+    processFirstBlock (*processor);
+
+    // Pump the message loop until the timer ran; no time limit is asserted,
+    // the bound only keeps a broken build from hanging.
+    for (int i = 0; i < 400 && library.favouritesPending; ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+
+    EXPECT_FALSE (library.favouritesPending);
+    EXPECT_TRUE (find (library, "DROID")->isFavourite);
+}
+
+TEST_F (FavouritesTest, AnInstanceThatNeverReadThemKeepsTheStoredFavourites)
+{
+    storeFavourites ("FACTORY/RADIO\n");
+    startProcessor().reset();
+    EXPECT_EQ (storedFavourites(), "FACTORY/RADIO\n");
+
+    auto processor = startProcessor();
+    processFirstBlock (*processor);
+    processor->presetLibrary->handlePendingFavouritesLoad();
+    processor.reset();
+    EXPECT_EQ (storedFavourites(), "FACTORY/RADIO\n") << "read, then written back unchanged";
+}
+
+TEST_F (FavouritesTest, MarkingBeforeReadingKeepsTheStoredOnes)
+{
+    storeFavourites ("FACTORY/RADIO\n");
+    auto processor = startProcessor();
+    auto& library = *processor->presetLibrary;
+
+    find (library, "MACHINE")->setFavourite (true);
+    library.favouritesChanged();
+    EXPECT_EQ (storedFavourites(), "FACTORY/MACHINE\nFACTORY/RADIO\n");
+}
+
+TEST_F (FavouritesTest, ReloadingShowsFavouritesOfAnotherInstance)
+{
+    auto first = startProcessor();
+    auto second = startProcessor();
+    first->presetLibrary->reloadFavourites();
+    second->presetLibrary->reloadFavourites();
+
+    find (*first->presetLibrary, "OVERDRIVE")->setFavourite (true);
+    first->presetLibrary->favouritesChanged();
+
+    EXPECT_FALSE (find (*second->presetLibrary, "OVERDRIVE")->isFavourite);
+    second->presetLibrary->reloadFavourites();
+    EXPECT_TRUE (find (*second->presetLibrary, "OVERDRIVE")->isFavourite);
+}
+
+TEST_F (FavouritesTest, UserFavouritesSurviveARescan)
+{
+    auto processor = startProcessor();
+    auto& library = *processor->presetLibrary;
+    library.reloadFavourites();
+    ASSERT_TRUE (library.savePresetAs ("Mine", {}));
+
+    find (library, "MINE")->setFavourite (true);
+    library.favouritesChanged();
+    ASSERT_TRUE (library.savePresetAs ("Another", {}));
+
+    ASSERT_NE (find (library, "MINE"), nullptr);
+    EXPECT_TRUE (find (library, "MINE")->isFavourite);
+    library.saveFavourites();
+    EXPECT_EQ (storedFavourites(), "USER/MINE\n");
+}

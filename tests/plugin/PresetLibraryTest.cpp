@@ -1,0 +1,294 @@
+#include "PresetTestSupport.h"
+
+#include "presets/PresetLibrary.h"
+#include "processor/FilterProcessor.h"
+
+namespace
+{
+juce::StringArray namesOf (const juce::Array<Preset*>& presets)
+{
+    juce::StringArray names;
+
+    for (auto* preset : presets)
+        names.add (preset->name);
+
+    return names;
+}
+
+class PresetLibraryTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folder = home.userPresetFolder();
+        folder.createDirectory();
+    }
+
+    /** Creates the processor as a host does: construction, then the first prepare. */
+    PresetLibrary& start()
+    {
+        processor = std::make_unique<FilterProcessor>();
+        processor->prepareToPlay (44100.0, 512);
+        return *processor->presetLibrary;
+    }
+
+    void writeUserFile (const juce::String& fileName, const juce::String& dictEntries)
+    {
+        folder.getChildFile (fileName).replaceWithText (
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>" + dictEntries +
+            "</dict></plist>");
+    }
+
+    float parameterValue (const juce::String& id)
+    {
+        auto* parameter = processor->valueTreeState.getParameter (id);
+        return parameter->convertFrom0to1 (parameter->getValue());
+    }
+
+    ScopedTemporaryHome home;
+    juce::File folder;
+    std::unique_ptr<FilterProcessor> processor;
+};
+} // namespace
+
+TEST_F (PresetLibraryTest, FreshInstanceListsDefaultThenFactoryAndUserPresetsByName)
+{
+    writeUserFile ("Zebra.ftprs", "<key>Frequency</key><real>300</real>");
+    writeUserFile ("acid.ftprs", "<key>Frequency</key><real>300</real>");
+    auto& library = start();
+
+    ASSERT_EQ (library.presets.size(), 33);
+    EXPECT_EQ (library.presets[0]->name, "DEFAULT");
+    EXPECT_TRUE (library.presets[0]->isDefault);
+
+    juce::StringArray names;
+
+    for (int i = 1; i < library.presets.size(); ++i)
+        names.add (library.presets[i]->name);
+
+    auto sorted = names;
+    sorted.sort (false);
+    EXPECT_EQ (names, sorted);
+    EXPECT_EQ (names[0], "ACID");
+    EXPECT_EQ (names[names.size() - 1], "ZEBRA");
+    EXPECT_TRUE (names.contains ("LOW PASS"));
+    EXPECT_TRUE (names.contains ("WHA-HA"));
+
+    juce::StringArray categoryNames;
+    std::vector<int> types;
+
+    for (auto* category : library.categories)
+    {
+        categoryNames.add (category->name);
+        types.push_back (category->categoryType);
+    }
+
+    EXPECT_EQ (categoryNames, juce::StringArray ({"ALL", "USER", "FAVOURITES", "FACTORY"}));
+    EXPECT_EQ (types, (std::vector<int> {0, 1, 2, 4}));
+    EXPECT_EQ (library.categories[3]->presetCount, 30);
+    EXPECT_TRUE (library.categories[3]->displayName.isEmpty());
+    EXPECT_TRUE (library.categories[3]->image.isNull());
+
+    EXPECT_EQ (library.userCategory->displayName, "User Presets");
+    EXPECT_EQ (library.userCategory->description, "Your own amazing presets!");
+    EXPECT_EQ (library.userCategory->image.getWidth(), 480);
+    EXPECT_EQ (library.userCategory->image.getHeight(), 480);
+}
+
+TEST_F (PresetLibraryTest, FirstPrepareAppliesDefaultAndTheStateNamesIt)
+{
+    auto& library = start();
+    ASSERT_NE (library.currentPreset, nullptr);
+    EXPECT_EQ (library.currentPreset->name, "DEFAULT");
+    EXPECT_FALSE (processor->presetModified);
+
+    juce::MemoryBlock chunk;
+    processor->getStateInformation (chunk);
+    auto xml = juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int) chunk.getSize());
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getStringAttribute ("PresetName"), "DEFAULT");
+    EXPECT_EQ (xml->getStringAttribute ("HasPresetBeenModified"), "0");
+}
+
+TEST_F (PresetLibraryTest, CategoriesSearchAndTagsFilterTheList)
+{
+    writeUserFile ("Dark one.ftprs", "<key>Categories</key><array><string>dark</string></array>");
+    writeUserFile ("Plain.ftprs", "<key>Frequency</key><real>300</real>");
+    auto& library = start();
+
+    auto* factory = library.categories[3];
+    library.setSelectedCategory (factory);
+    const auto factoryList = library.getFilteredPresets();
+    EXPECT_EQ (factoryList.size(), 30);
+
+    for (auto* preset : factoryList)
+        EXPECT_FALSE (preset->isUser || preset->isDefault) << preset->name;
+
+    library.setSelectedCategory (library.userCategory);
+    EXPECT_EQ (namesOf (library.getFilteredPresets()), juce::StringArray ({"DARK ONE", "PLAIN"}));
+
+    library.setSelectedCategory (library.favouritesCategory);
+    EXPECT_TRUE (library.getFilteredPresets().isEmpty());
+    library.presets[5]->setFavourite (true);
+    EXPECT_EQ (namesOf (library.getFilteredPresets()), juce::StringArray ({library.presets[5]->name}));
+
+    library.setSelectedCategory (nullptr);
+    EXPECT_EQ (library.getFilteredPresets().getFirst()->name, "DEFAULT");
+
+    library.setSearchText ("PaSs");
+    EXPECT_EQ (namesOf (library.getFilteredPresets()), juce::StringArray ({"BAND PASS", "HIGH PASS", "LOW PASS"}));
+
+    library.setSearchText ({});
+    library.setSelectedTags ({"bass", "dark"});
+    EXPECT_EQ (namesOf (library.getFilteredPresets()), juce::StringArray ({"DARK ONE"}));
+}
+
+TEST_F (PresetLibraryTest, OnlyFilesWithThePresetExtensionAreUserPresets)
+{
+    const juce::String entries ("<key>Frequency</key><real>300</real>");
+
+    for (const auto* name :
+         {"My sound.ftprs", "My sound.ftprs.bak", "ftprs.txt", "other.ftprsx", "noext", ".ftprs.old"})
+        writeUserFile (name, entries);
+
+    folder.getChildFile ("Sub.ftprs").createDirectory();
+    auto& library = start();
+
+    library.setSelectedCategory (library.userCategory);
+    EXPECT_EQ (namesOf (library.getFilteredPresets()), juce::StringArray ({"MY SOUND"}));
+
+    library.setSelectedCategory (nullptr);
+    library.setSearchText ("my sound");
+    const auto all = library.getFilteredPresets();
+    ASSERT_EQ (all.size(), 1);
+    EXPECT_EQ (all[0]->memberships, juce::StringArray ({"ALL", "USER"}));
+    EXPECT_EQ (all[0]->category, library.userCategory);
+}
+
+TEST_F (PresetLibraryTest, MalformedUserFilesAreSkippedQuietly)
+{
+    juce::Random random (99);
+    const juce::String good (
+        "<?xml version=\"1.0\"?>\n<plist version=\"1.0\"><dict><key>Frequency</key><real>300</real>"
+        "<key>Categories</key><array><string>bass</string></array></dict></plist>");
+
+    for (int i = 0; i < 40; ++i)
+    {
+        auto text = good.substring (0, random.nextInt (good.length()));
+
+        if (i % 3 == 0 && text.isNotEmpty())
+            text = text.replaceSection (random.nextInt (text.length()), 1, "<");
+
+        folder.getChildFile ("Broken " + juce::String (i) + ".ftprs").replaceWithText (text);
+    }
+
+    folder.getChildFile ("Empty.ftprs").create();
+    folder.getChildFile ("Bare root.ftprs").replaceWithText ("<plist/>");
+    folder.getChildFile ("Binary.ftprs").replaceWithData ("\0\xff\xfe<\0", 5);
+    folder.getChildFile ("Good.ftprs").replaceWithText (good);
+
+    auto& library = start();
+    library.setSelectedCategory (library.userCategory);
+    const auto users = library.getFilteredPresets();
+
+    ASSERT_TRUE (namesOf (users).contains ("GOOD"));
+    EXPECT_FALSE (namesOf (users).contains ("EMPTY"));
+    EXPECT_FALSE (namesOf (users).contains ("BARE ROOT"));
+
+    for (auto* preset : users)
+        EXPECT_EQ (preset->tree.getNumChildren(), 18) << preset->name;
+}
+
+TEST_F (PresetLibraryTest, ApplyingAPresetSetsItsValuesAndClearsTheModifiedMark)
+{
+    auto& library = start();
+    ASSERT_TRUE (library.selectPresetByName ("Low pass", true));
+    EXPECT_EQ (library.currentPreset->name, "LOW PASS");
+    EXPECT_NEAR (parameterValue ("Frequency"), 5273.77f, 0.003f * 5273.77f)
+        << "the host sees the cutoff in steps of 0.001 of its travel";
+    EXPECT_NEAR (parameterValue ("Resonance"), 2.2307692f, 1e-3f);
+    EXPECT_FLOAT_EQ (parameterValue ("Sensibility"), 6.0f);
+    EXPECT_FALSE (processor->presetModified);
+
+    auto* parameter = processor->valueTreeState.getParameter ("Resonance");
+    parameter->setValueNotifyingHost (0.9f);
+    EXPECT_TRUE (processor->presetModified);
+
+    const auto index = library.presets.indexOf (library.currentPreset);
+    EXPECT_FALSE (library.loadPreset (index, false)) << "applying the current preset again does nothing";
+    EXPECT_TRUE (processor->presetModified);
+    EXPECT_FLOAT_EQ (parameter->getValue(), 0.9f);
+
+    EXPECT_TRUE (library.selectPresetByName ("HIGH PASS", true));
+    EXPECT_FALSE (processor->presetModified);
+    EXPECT_FLOAT_EQ (parameterValue ("FilterType"), 1.0f);
+
+    EXPECT_FALSE (library.loadPreset (-1, true));
+    EXPECT_FALSE (library.loadPreset (library.presets.size(), false));
+    EXPECT_FALSE (library.selectPresetByName ("no such preset", true));
+    EXPECT_EQ (library.currentPreset->name, "HIGH PASS");
+}
+
+TEST_F (PresetLibraryTest, RestoredStateSelectsItsPresetWithoutApplyingIt)
+{
+    auto& library = start();
+    auto* frequency = processor->valueTreeState.getParameter ("Frequency");
+    frequency->setValueNotifyingHost (0.25f);
+
+    juce::MemoryBlock chunk;
+    processor->getStateInformation (chunk);
+    auto xml = juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int) chunk.getSize());
+    ASSERT_NE (xml, nullptr);
+
+    struct Case
+    {
+        const char* name;
+        bool found;
+    };
+
+    for (const auto& [name, found] : {Case {"Low pass", true}, Case {"Not in the library", false}})
+    {
+        SCOPED_TRACE (name);
+        xml->setAttribute ("PresetName", name);
+        juce::MemoryBlock restored;
+        juce::AudioProcessor::copyXmlToBinary (*xml, restored);
+
+        auto fresh = std::make_unique<FilterProcessor>();
+        fresh->prepareToPlay (44100.0, 512);
+        fresh->setStateInformation (restored.getData(), (int) restored.getSize());
+
+        auto& freshLibrary = *fresh->presetLibrary;
+        EXPECT_TRUE (fresh->stateRestored);
+        EXPECT_EQ (fresh->restoredPresetFound.load(), found);
+        EXPECT_EQ (fresh->restoredPresetName, juce::String (name));
+        EXPECT_TRUE (fresh->presetModified) << "the chunk said the values were modified";
+        ASSERT_NE (freshLibrary.currentPreset, nullptr);
+        EXPECT_EQ (freshLibrary.currentPreset->name, found ? "LOW PASS" : "DEFAULT");
+        EXPECT_FLOAT_EQ (fresh->valueTreeState.getParameter ("Frequency")->getValue(), 0.25f)
+            << "the restored values stay, the preset's are not applied";
+    }
+
+    EXPECT_EQ (library.currentPreset->name, "DEFAULT");
+}
+
+TEST_F (PresetLibraryTest, RescanKeepsCurrentAndSelectedPresetsValid)
+{
+    writeUserFile ("Keep.ftprs", "<key>Frequency</key><real>300</real>");
+    writeUserFile ("Gone.ftprs", "<key>Frequency</key><real>400</real>");
+    auto& library = start();
+
+    ASSERT_TRUE (library.selectPresetByName ("keep", true));
+    library.reloadUserPresets();
+    ASSERT_NE (library.currentPreset, nullptr);
+    EXPECT_TRUE (library.presets.contains (library.currentPreset));
+    EXPECT_EQ (library.currentPreset->name, "KEEP");
+    EXPECT_EQ (library.selectedPreset, library.currentPreset);
+
+    ASSERT_TRUE (library.selectPresetByName ("gone", true));
+    folder.getChildFile ("Gone.ftprs").deleteFile();
+    library.reloadUserPresets();
+    EXPECT_EQ (library.currentPreset, nullptr);
+    EXPECT_EQ (library.selectedPreset, nullptr);
+    EXPECT_EQ (library.getFilteredPresets().size(), 32);
+    EXPECT_EQ (library.selectedIndex, -1);
+}
