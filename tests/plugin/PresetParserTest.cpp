@@ -50,23 +50,22 @@ TEST_F (PresetParserTest, WritesTheExactFileText)
     state.getChildWithProperty ("id", "Resonance").setProperty ("value", 2.2307692, nullptr);
     state.getChildWithProperty ("id", "OutputGain").setProperty ("value", -0.5, nullptr);
 
-    juce::StringArray lines { "<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
-                              "",
-                              "<plist version=\"1.0\">",
-                              "  <dict>",
-                              "    <key>Categories</key>",
-                              "    <array>",
-                              "      <string>bass</string>",
-                              "      <string>dark &amp; wide</string>",
-                              "    </array>" };
+    juce::StringArray lines {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
+                             "",
+                             "<plist version=\"1.0\">",
+                             "  <dict>",
+                             "    <key>Categories</key>",
+                             "    <array>",
+                             "      <string>bass</string>",
+                             "      <string>dark &amp; wide</string>",
+                             "    </array>"};
 
     const std::pair<const char*, const char*> values[] = {
-        { "DoubleFilter", "0" },     { "EffectDryWet", "100" },   { "EnvelopeAmount", "0" },
-        { "EnvelopeAttack", "20" },  { "EnvelopeRelease", "200" }, { "FilterType", "0" },
-        { "Frequency", "5273.77" },  { "InputGain", "0" },        { "LfoAmount", "0" },
-        { "LfoOffset", "0" },        { "LfoRate", "1" },          { "LfoStereoPhase", "0" },
-        { "LfoSyncMode", "1" },      { "LfoSyncRate", "0" },      { "LfoWaveform", "0" },
-        { "OutputGain", "-0.5" },    { "Resonance", "2.23077" },  { "Sensibility", "3" },
+        {"DoubleFilter", "0"},      {"EffectDryWet", "100"}, {"EnvelopeAmount", "0"},  {"EnvelopeAttack", "20"},
+        {"EnvelopeRelease", "200"}, {"FilterType", "0"},     {"Frequency", "5273.77"}, {"InputGain", "0"},
+        {"LfoAmount", "0"},         {"LfoOffset", "0"},      {"LfoRate", "1"},         {"LfoStereoPhase", "0"},
+        {"LfoSyncMode", "1"},       {"LfoSyncRate", "0"},    {"LfoWaveform", "0"},     {"OutputGain", "-0.5"},
+        {"Resonance", "2.23077"},   {"Sensibility", "3"},
     };
 
     for (const auto& [key, value] : values)
@@ -78,7 +77,7 @@ TEST_F (PresetParserTest, WritesTheExactFileText)
     lines.add ("  </dict>");
     lines.add ("</plist>");
 
-    EXPECT_EQ (write (state, { "Bass", "Dark & Wide" }), lines.joinIntoString (crlf) + crlf);
+    EXPECT_EQ (write (state, {"Bass", "Dark & Wide"}), lines.joinIntoString (crlf) + crlf);
 }
 
 TEST_F (PresetParserTest, WritesNoCategoriesKeyWithoutTags)
@@ -92,10 +91,9 @@ TEST_F (PresetParserTest, WritesNoCategoriesKeyWithoutTags)
 TEST (PresetNumberFormat, SixSignificantDigitsInGeneralNotation)
 {
     const std::pair<double, const char*> cases[] = {
-        { 5273.7734, "5273.77" }, { 2.2307692, "2.23077" }, { 100.0, "100" },     { 0.0, "0" },
-        { -0.5, "-0.5" },         { 0.00001, "1e-05" },     { 1234567.0, "1.23457e+06" },
-        { 20000.0, "20000" },     { 0.0625, "0.0625" },     { -180.0, "-180" },   { 999999.0, "999999" },
-        { 0.0001, "0.0001" },
+        {5273.7734, "5273.77"}, {2.2307692, "2.23077"},     {100.0, "100"},     {0.0, "0"},         {-0.5, "-0.5"},
+        {0.00001, "1e-05"},     {1234567.0, "1.23457e+06"}, {20000.0, "20000"}, {0.0625, "0.0625"}, {-180.0, "-180"},
+        {999999.0, "999999"},   {0.0001, "0.0001"},
     };
 
     for (const auto& [value, expected] : cases)
@@ -120,10 +118,11 @@ TEST_F (PresetParserTest, MissingKeysKeepTheirDefaults)
 
 TEST_F (PresetParserTest, IntegerAndRealReadTheSame)
 {
-    const auto asInteger = read ("<key>LfoStereoPhase</key><integer>0</integer><key>FilterType</key><integer>2</integer>");
+    const auto asInteger =
+        read ("<key>LfoStereoPhase</key><integer>0</integer><key>FilterType</key><integer>2</integer>");
     const auto asReal = read ("<key>LfoStereoPhase</key><real>0</real><key>FilterType</key><real>2</real>");
 
-    for (const auto* id : { "LfoStereoPhase", "FilterType" })
+    for (const auto* id : {"LfoStereoPhase", "FilterType"})
         EXPECT_EQ (asInteger.tree.getChildWithProperty ("id", id).getProperty ("value").toString(),
                    asReal.tree.getChildWithProperty ("id", id).getProperty ("value").toString());
 
@@ -151,22 +150,23 @@ TEST_F (PresetParserTest, DoctypeIsAccepted)
 
 TEST_F (PresetParserTest, TagsArraysAppendAndKeepTheirCase)
 {
-    const auto data = read ("<key>Categories</key><array><string>Bass</string><string></string><other>dark</other></array>"
-                            "<key>Other</key><array><string>ignored</string></array>"
-                            "<key>Categories</key><array><string>Lead</string></array>");
+    const auto data =
+        read ("<key>Categories</key><array><string>Bass</string><string></string><other>dark</other></array>"
+              "<key>Other</key><array><string>ignored</string></array>"
+              "<key>Categories</key><array><string>Lead</string></array>");
 
-    EXPECT_EQ (data.tags, juce::StringArray ({ "Bass", "dark", "Lead" }));
+    EXPECT_EQ (data.tags, juce::StringArray ({"Bass", "dark", "Lead"}));
 }
 
 TEST_F (PresetParserTest, OddContentIsSkipped)
 {
-    const auto data = read ("<real>99</real>"                                     // value without a key
-                            "<key>Unknown</key><real>5</real>"                    // key of no parameter
-                            "<key>Frequency</key><date>2020</date>"               // element the format does not name
+    const auto data = read ("<real>99</real>"                       // value without a key
+                            "<key>Unknown</key><real>5</real>"      // key of no parameter
+                            "<key>Frequency</key><date>2020</date>" // element the format does not name
                             "<key>Resonance</key><real>1</real><key>Resonance</key><real>7</real>" // later one wins
-                            "<key>InputGain</key><real>loud</real>"               // no number: applies as 0
+                            "<key>InputGain</key><real>loud</real>" // no number: applies as 0
                             "<key></key><real></real><integer/>"
-                            "<key>Sensibility</key><string>12</string>");          // plain numbers ignore strings
+                            "<key>Sensibility</key><string>12</string>"); // plain numbers ignore strings
 
     EXPECT_FLOAT_EQ (stateValue (data.tree, "Frequency"), 800.0f);
     EXPECT_FLOAT_EQ (stateValue (data.tree, "Resonance"), 7.0f);
@@ -178,7 +178,7 @@ TEST_F (PresetParserTest, OddContentIsSkipped)
 
 TEST_F (PresetParserTest, GarbledDocumentsNeverCrash)
 {
-    const auto good = write (defaults, { "bass" });
+    const auto good = write (defaults, {"bass"});
     juce::Random random (1234);
 
     for (int length = 0; length <= good.length(); length += 3)
@@ -188,7 +188,8 @@ TEST_F (PresetParserTest, GarbledDocumentsNeverCrash)
         if (length % 2 == 0 && text.isNotEmpty())
         {
             const auto position = random.nextInt (text.length());
-            text = text.replaceSection (position, 1, juce::String::charToString ((juce::juce_wchar) (random.nextInt (95) + 32)));
+            text = text.replaceSection (position, 1,
+                                        juce::String::charToString ((juce::juce_wchar) (random.nextInt (95) + 32)));
         }
 
         if (auto document = juce::parseXML (text))
@@ -200,8 +201,10 @@ TEST_F (PresetParserTest, GarbledDocumentsNeverCrash)
 TEST_F (PresetParserTest, SavedValuesReadBackToSixSignificantDigits)
 {
     auto state = defaults.createCopy();
-    const std::pair<const char*, double> values[] = { { "Frequency", 1234.56789 }, { "Resonance", -2.718281828 },
-                                                      { "LfoRate", 0.0712345 },     { "EnvelopeAmount", -33.3333333 } };
+    const std::pair<const char*, double> values[] = {{"Frequency", 1234.56789},
+                                                     {"Resonance", -2.718281828},
+                                                     {"LfoRate", 0.0712345},
+                                                     {"EnvelopeAmount", -33.3333333}};
 
     for (const auto& [id, value] : values)
         state.getChildWithProperty ("id", id).setProperty ("value", value, nullptr);
@@ -252,12 +255,12 @@ public:
         choiceSpec.maximum = 2.0f;
         choiceSpec.kind = ParameterKind::integer;
         choiceSpec.choiceEntries = std::make_shared<std::vector<ChoiceEntry>> (
-            std::vector<ChoiceEntry> { { "Off", nullptr }, { "Slow", nullptr }, { "Fast", nullptr } });
+            std::vector<ChoiceEntry> {{"Off", nullptr}, {"Slow", nullptr}, {"Fast", nullptr}});
         addParameterFromSpec (0, "Mode", choiceSpec, 0.0f, 0);
-        addSimpleParameter (1, "Level", -2.0f, 2.0f, 0.0f, ParameterKind::decibel, { ParameterFlags::storedAsText });
+        addSimpleParameter (1, "Level", -2.0f, 2.0f, 0.0f, ParameterKind::decibel, {ParameterFlags::storedAsText});
     }
 
-    std::vector<int> getPrincipalParameters() const override { return { 0 }; }
+    std::vector<int> getPrincipalParameters() const override { return {0}; }
 };
 } // namespace
 
