@@ -1,6 +1,7 @@
 #include "processor/FilterProcessor.h"
 
 #include "dsp/OrvaleFilterDSPKernel.h"
+#include "ui/editor/FilterEditor.h"
 
 #include <OrvaleBinaryData.h>
 
@@ -26,7 +27,7 @@ FilterProcessor::~FilterProcessor() = default;
 
 juce::AudioProcessorEditor* FilterProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new FilterEditor (*this);
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

@@ -1,6 +1,7 @@
 #include "ui/containers/SliderContainer.h"
 
 #include "params/Parameter.h"
+#include "processor/PluginProcessor.h"
 #include "ui/editor/UIMetrics.h"
 
 SliderContainer::SliderContainer (const ParameterBase* parameterToShow, const juce::String& captionText,
@@ -84,4 +85,15 @@ void SliderContainer::findLiveValues()
 {
     liveValue = nullptr;
     liveFlag = nullptr;
+    auto* pluginProcessor = dynamic_cast<PluginProcessor*> (processor);
+    if (pluginProcessor == nullptr || parameter == nullptr || pluginProcessor->kernel == nullptr)
+        return;
+
+    // The engine creates its monitor values at its first prepare, so they may appear later.
+    const auto& kernel = *pluginProcessor->kernel;
+    const auto index = (size_t) parameter->index;
+    if (index < kernel.monitorValues.size())
+        liveValue = kernel.monitorValues[index].get();
+    if (index < kernel.monitorFlags.size())
+        liveFlag = kernel.monitorFlags[index].get();
 }

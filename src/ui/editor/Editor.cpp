@@ -1,0 +1,322 @@
+#include "ui/editor/Editor.h"
+
+#include "params/Parameter.h"
+#include "params/ParameterList.h"
+#include "processor/PluginProcessor.h"
+#include "ui/editor/HeaderBar.h"
+#include "ui/editor/Page.h"
+#include "ui/editor/Palette.h"
+#include "ui/editor/Section.h"
+#include "ui/editor/UIMetrics.h"
+
+namespace
+{
+juce::String toJuce (const std::string& text)
+{
+    return juce::String::fromUTF8 (text.c_str());
+}
+
+bool isSame (const char* id, const juce::String& parameterId)
+{
+    return parameterId == juce::String::fromUTF8 (id);
+}
+} // namespace
+
+Editor::Editor (PluginProcessor& processorToShow, PluginDesign* designToUse, ContainerBuilder* builderToUse)
+    : juce::AudioProcessorEditor (processorToShow)
+    , processor (processorToShow)
+    , design (designToUse)
+{
+    std::unique_ptr<ContainerBuilder> builder (builderToUse);
+
+    controlEditorOverlay = std::make_unique<ControlEditorOverlay> (2);
+    pageSelector = std::make_unique<PageSelector>();
+    pageSelector->delegate = this;
+    auto& selectorLook = pageSelector->look;
+    selectorLook.useCustomColours = true;
+    selectorLook.colours[0] = Palette::background;
+    selectorLook.colours[1] = Palette::white;
+    selectorLook.colours[2] = Palette::lightText;
+    selectorLook.colours[3] = Palette::accentBlue;
+    selectorLook.square = false;
+    selectorLook.iconMode = false;
+    selectorLook.outline = false;
+    selectorLook.gradient = true;
+    selectorLook.largeFont = true;
+
+    design->setUp (processor.productCode);
+
+    buildContainers (*builder);
+
+    for (auto* page : design->pages)
+        for (const auto& item : page->items)
+            if (item.section != nullptr)
+                item.section->setUpContainers();
+
+    builder.reset();
+
+    if (const auto rate = design->getRefreshRateHz(); rate >= 1)
+        startTimer (1000 / rate);
+
+    if (design->header != nullptr)
+        addAndMakeVisible (*design->header);
+
+    juce::StringArray pageNames;
+    for (auto* page : design->pages)
+    {
+        addAndMakeVisible (page);
+        pageNames.add (page->name);
+    }
+    const auto pageCount = (int) design->pages.size();
+    const auto currentPage = juce::jlimit (0, juce::jmax (0, pageCount - 1), processor.currentPageIndex);
+    if (pageCount > 1)
+    {
+        pageSelector->setPages (pageNames, currentPage);
+        addAndMakeVisible (*pageSelector);
+    }
+    for (int i = 0; i < pageCount; ++i)
+        design->pages[(size_t) i]->setVisible (i == currentPage);
+
+    addChildComponent (*controlEditorOverlay);
+
+    initialiseRules();
+    setInitialSize();
+    initialised = true;
+}
+
+Editor::~Editor()
+{
+    stopTimer();
+
+    for (auto* parameter : processor.getParameterList().automatableParameters)
+        processor.valueTreeState.removeParameterListener (toJuce (parameter->id), this);
+
+    for (auto& [index, container] : containers)
+        delete container;
+    containers.clear();
+
+    for (auto* rule : design->getEnableRules())
+        delete rule;
+    for (auto* rule : design->getSwitchRules())
+        delete rule;
+
+    design.reset();
+    pageSelector.reset();
+    controlEditorOverlay.reset();
+}
+
+void Editor::buildContainers (ContainerBuilder& builder)
+{
+    auto& list = processor.getParameterList();
+    for (auto& entry : list.parametersByIndex)
+    {
+        auto* parameter = entry.get();
+        if (parameter == nullptr)
+            continue;
+
+        processor.valueTreeState.addParameterListener (toJuce (parameter->id), this);
+
+        const auto found = design->controlDescriptors.find (parameter->index);
+        if (found == design->controlDescriptors.end() || found->second.kind < 0)
+            continue;
+        auto& descriptor = found->second;
+
+        std::vector<const ParameterBase*> extraParameters;
+        for (auto index : descriptor.extraParameters)
+            extraParameters.push_back (list.getParameter ((uint64_t) index));
+
+        auto* container = builder.build (parameter, descriptor.caption, descriptor.kind, extraParameters,
+                                         descriptor.itemLabels, descriptor.extraValues);
+        if (container == nullptr)
+            continue;
+
+        container->delegate = this;
+        container->attach (processor.valueTreeState);
+        containers[parameter->index] = container;
+        container->edgeMarks = descriptor.edgeMarks;
+
+        bool placed = false;
+        for (auto* page : design->pages)
+        {
+            for (const auto& item : page->items)
+            {
+                auto* section = item.section;
+                if (section == nullptr || ! section->holds (parameter->index))
+                    continue;
+                section->addAndMakeVisible (container);
+                section->containers[parameter->index] = container;
+                descriptor.colour = section->colour;
+                for (auto index : descriptor.extraParameters)
+                    if (auto extra = design->controlDescriptors.find (index); extra != design->controlDescriptors.end())
+                        extra->second.colour = section->colour;
+                placed = true;
+                break;
+            }
+            if (placed)
+                break;
+        }
+    }
+}
+
+void Editor::initialiseRules()
+{
+    auto currentValueOf = [this] (const char* id) {
+        auto* value = processor.valueTreeState.getRawParameterValue (juce::String::fromUTF8 (id));
+        return value != nullptr ? (int) value->load() : 0;
+    };
+
+    for (auto* rule : design->getEnableRules())
+    {
+        for (auto& condition : rule->conditions)
+            condition.currentValue = currentValueOf (condition.parameterId);
+        rule->dirty = true;
+    }
+    for (auto* rule : design->getSwitchRules())
+    {
+        rule->currentValue = currentValueOf (rule->parameterId);
+        rule->dirty = true;
+    }
+    applyRules();
+}
+
+float Editor::computeOpeningWidth (int preferredWidth, int displayWidth)
+{
+    return juce::jmin ((float) preferredWidth, 0.8f * (float) displayWidth);
+}
+
+void Editor::setInitialSize()
+{
+    auto w0 = (float) design->preferredWidth;
+    if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+        w0 = computeOpeningWidth (design->preferredWidth, display->userArea.getWidth());
+    const auto h0 = w0 * (float) design->preferredHeight / (float) design->preferredWidth;
+
+    setResizable (true, true);
+    setResizeLimits ((int) (design->minimumScale * (float) design->preferredWidth),
+                     (int) (design->minimumScale * (float) design->preferredHeight),
+                     (int) (design->maximumScale * (float) design->preferredWidth),
+                     (int) (design->maximumScale * (float) design->preferredHeight));
+    if (auto* constrainer = getConstrainer())
+        constrainer->setFixedAspectRatio ((double) w0 / (double) h0);
+
+    if (processor.hasSavedEditorSize)
+    {
+        setSize ((int) processor.savedEditorWidth, (int) processor.savedEditorHeight);
+        return;
+    }
+
+    UIMetrics::computeFromHeight (h0, design->pages.size() > 1, processor.hasBottomBar());
+    setSize ((int) w0, (int) h0);
+    processor.savedEditorWidth = w0;
+    processor.savedEditorHeight = h0;
+    processor.hasSavedEditorSize = true;
+}
+
+void Editor::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colour (Palette::background));
+}
+
+void Editor::resized()
+{
+    const auto width = (float) getWidth();
+    const auto height = (float) getHeight();
+    UIMetrics::currentHeight = height;
+    const auto headerHeight = UIMetrics::headerHeight();
+    const auto selectorHeight = UIMetrics::pageSelectorHeight();
+    const auto bottomHeight = UIMetrics::bottomBarHeight();
+
+    if (design->header != nullptr)
+        design->header->setBounds (0, 0, getWidth(), (int) headerHeight);
+
+    for (auto* page : design->pages)
+        page->setBounds (0, (int) (selectorHeight + headerHeight), getWidth(),
+                         (int) (height - headerHeight - selectorHeight - bottomHeight));
+
+    if (design->pages.size() > 1)
+        pageSelector->setBounds (0, (int) headerHeight, getWidth(), (int) selectorHeight);
+
+    controlEditorOverlay->setBounds (0, juce::roundToInt (headerHeight), juce::roundToInt (width),
+                                     juce::roundToInt (height - headerHeight - bottomHeight));
+
+    if (initialised)
+    {
+        processor.savedEditorWidth = width;
+        processor.savedEditorHeight = height;
+    }
+}
+
+void Editor::parameterChanged (const juce::String& parameterId, float newValue)
+{
+    // May run on the audio thread: store and flag only.
+    for (auto* rule : design->getEnableRules())
+        for (auto& condition : rule->conditions)
+            if (isSame (condition.parameterId, parameterId))
+            {
+                condition.currentValue = (int) newValue;
+                rule->dirty = true;
+                break;
+            }
+
+    for (auto* rule : design->getSwitchRules())
+        if (isSame (rule->parameterId, parameterId))
+        {
+            rule->currentValue = (int) newValue;
+            rule->dirty = true;
+        }
+}
+
+void Editor::timerCallback()
+{
+    for (auto& [index, container] : containers)
+        if (container->needsTimerTick)
+            container->timerTick();
+
+    applyRules();
+}
+
+void Editor::applyRules()
+{
+    for (auto* rule : design->getEnableRules())
+    {
+        if (! rule->dirty.exchange (false))
+            continue;
+        const auto disabled = ! rule->isSatisfied();
+        for (auto index : rule->targets)
+            if (auto* container = getContainer (index))
+                container->setDisabled (disabled);
+    }
+
+    for (auto* rule : design->getSwitchRules())
+    {
+        if (! rule->dirty.exchange (false))
+            continue;
+        for (const auto& group : rule->groups)
+            for (auto index : group)
+                if (auto* container = getContainer (index))
+                    container->setVisible (false);
+        const int selected = rule->currentValue;
+        if (selected >= 0 && selected < (int) rule->groups.size())
+            for (auto index : rule->groups[(size_t) selected])
+                if (auto* container = getContainer (index))
+                    container->setVisible (true);
+    }
+}
+
+void Editor::pageSelected (int index)
+{
+    for (size_t i = 0; i < design->pages.size(); ++i)
+        design->pages[i]->setVisible ((int) i == index);
+    processor.currentPageIndex = index;
+}
+
+void Editor::controlEditorRequested (std::vector<ControlEditorRequest> requests)
+{
+    controlEditorOverlay->showRequests (processor.valueTreeState, requests);
+}
+
+UIContainer* Editor::getContainer (int parameterIndex) const
+{
+    const auto found = containers.find (parameterIndex);
+    return found != containers.end() ? found->second : nullptr;
+}
