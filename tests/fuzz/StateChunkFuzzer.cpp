@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 
     for (int c = 0; c < block.getNumChannels(); ++c)
         for (int i = 0; i < block.getNumSamples(); ++i)
-            if (! std::isfinite (block.getSample (c, i)))
+            if (!std::isfinite (block.getSample (c, i)))
                 __builtin_trap();
     return 0;
 }

@@ -80,7 +80,7 @@ TEST (HostAudio, HostBlockSizesFromOneTo8192GiveTheSameOutput)
     ASSERT_TRUE (TestSignals::allFinite (reference));
     ASSERT_GT (TestSignals::peak (reference), 0.01f);
 
-    for (const int blockSize : { 1, 3, 64, 255, 256, 257, 1000, 4095, 4096, 4097, 8192 })
+    for (const int blockSize : {1, 3, 64, 255, 256, 257, 1000, 4095, 4096, 4097, 8192})
     {
         SCOPED_TRACE ("block size " + juce::String (blockSize));
         const auto output = render (blockSize);

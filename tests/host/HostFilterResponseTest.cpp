@@ -61,7 +61,7 @@ TEST (HostFilterResponse, DoubleFilterDoublesTheSlopeInDecibels)
     setPlainLowPass (single, false);
     setPlainLowPass (twice, true);
 
-    for (const double frequency : { 3200.0, 8000.0 })
+    for (const double frequency : {3200.0, 8000.0})
     {
         SCOPED_TRACE (juce::String (frequency) + " Hz");
         const double singleDrop = gainAt (single, 100.0) - gainAt (single, frequency);

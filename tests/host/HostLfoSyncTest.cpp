@@ -16,7 +16,7 @@ constexpr int windowSamples = (int) (windowBeats * 60.0 / bpm * sampleRate);
 std::unique_ptr<HostedFilter> makeSyncedFilter()
 {
     auto filter = std::make_unique<HostedFilter> (sampleRate);
-    if (! filter->isLoaded())
+    if (!filter->isLoaded())
         return filter;
     filter->set ("LfoSyncMode", "On");
     filter->set ("LfoSyncRate", "2"); // 1 bar

@@ -22,24 +22,15 @@ struct ExpectedParameter
 // texts are what a host shows: the host's 1/1000 resolution on the cubic LfoRate puts
 // its 1 Hz default at 1.0005 Hz, a period just under a second, so it reads 1000ms.
 const ExpectedParameter expectedParameters[] = {
-    { "InputGain", "0dB", Kind::continuous },
-    { "Sensibility", "3dB", Kind::continuous },
-    { "Frequency", "800Hz", Kind::continuous },
-    { "Resonance", "-3dB", Kind::continuous },
-    { "FilterType", "0", Kind::integer },
-    { "EnvelopeAmount", "0%", Kind::continuous },
-    { "EnvelopeAttack", "20ms", Kind::continuous },
-    { "EnvelopeRelease", "200ms", Kind::continuous },
-    { "LfoSyncMode", "On", Kind::onOff },
-    { "LfoSyncRate", "4bars", Kind::integer },
-    { "LfoWaveform", "0", Kind::integer },
-    { "LfoAmount", "0%", Kind::continuous },
-    { "LfoRate", "1000ms", Kind::continuous },
-    { "LfoStereoPhase", "0\xc2\xb0", Kind::continuous },
-    { "LfoOffset", "0%", Kind::continuous },
-    { "DoubleFilter", "Off", Kind::onOff },
-    { "OutputGain", "0dB", Kind::continuous },
-    { "EffectDryWet", "100%", Kind::continuous },
+    {"InputGain", "0dB", Kind::continuous},       {"Sensibility", "3dB", Kind::continuous},
+    {"Frequency", "800Hz", Kind::continuous},     {"Resonance", "-3dB", Kind::continuous},
+    {"FilterType", "0", Kind::integer},           {"EnvelopeAmount", "0%", Kind::continuous},
+    {"EnvelopeAttack", "20ms", Kind::continuous}, {"EnvelopeRelease", "200ms", Kind::continuous},
+    {"LfoSyncMode", "On", Kind::onOff},           {"LfoSyncRate", "4bars", Kind::integer},
+    {"LfoWaveform", "0", Kind::integer},          {"LfoAmount", "0%", Kind::continuous},
+    {"LfoRate", "1000ms", Kind::continuous},      {"LfoStereoPhase", "0\xc2\xb0", Kind::continuous},
+    {"LfoOffset", "0%", Kind::continuous},        {"DoubleFilter", "Off", Kind::onOff},
+    {"OutputGain", "0dB", Kind::continuous},      {"EffectDryWet", "100%", Kind::continuous},
 };
 constexpr int numFilterParameters = (int) (sizeof (expectedParameters) / sizeof (expectedParameters[0]));
 } // namespace
@@ -94,15 +85,24 @@ TEST (HostParameters, TextsAcrossTheRangesAsTheHostShowsThem)
         const char* text;
     };
     const Case cases[] = {
-        { "Frequency", 0.0f, "20Hz" },          { "Frequency", 1.0f, "20000Hz" },
-        { "Frequency", 0.5f, "632Hz" },         { "Resonance", 1.0f, "24dB" },
-        { "EnvelopeRelease", 1.0f, "2.0s" },    { "EnvelopeAttack", 0.0f, "0ms" },
-        { "EnvelopeAmount", 0.25f, "-50%" },    { "LfoRate", 1.0f, "50ms" },
-        { "LfoRate", 0.0f, "16.0s" },           { "LfoStereoPhase", 0.75f, "90\xc2\xb0" },
-        { "LfoSyncRate", 2.0f / 14.0f, "1bar" }, { "LfoSyncRate", 6.0f / 14.0f, "5/16" },
-        { "LfoSyncRate", 1.0f, "1/32" },        { "FilterType", 1.0f, "3" },
-        { "FilterType", 0.4f, "1" },            { "LfoWaveform", 0.95f, "5" },
-        { "DoubleFilter", 1.0f, "On" },         { "OutputGain", 0.0f, "-30dB" },
+        {"Frequency", 0.0f, "20Hz"},
+        {"Frequency", 1.0f, "20000Hz"},
+        {"Frequency", 0.5f, "632Hz"},
+        {"Resonance", 1.0f, "24dB"},
+        {"EnvelopeRelease", 1.0f, "2.0s"},
+        {"EnvelopeAttack", 0.0f, "0ms"},
+        {"EnvelopeAmount", 0.25f, "-50%"},
+        {"LfoRate", 1.0f, "50ms"},
+        {"LfoRate", 0.0f, "16.0s"},
+        {"LfoStereoPhase", 0.75f, "90\xc2\xb0"},
+        {"LfoSyncRate", 2.0f / 14.0f, "1bar"},
+        {"LfoSyncRate", 6.0f / 14.0f, "5/16"},
+        {"LfoSyncRate", 1.0f, "1/32"},
+        {"FilterType", 1.0f, "3"},
+        {"FilterType", 0.4f, "1"},
+        {"LfoWaveform", 0.95f, "5"},
+        {"DoubleFilter", 1.0f, "On"},
+        {"OutputGain", 0.0f, "-30dB"},
     };
     for (const auto& c : cases)
     {
@@ -128,10 +128,10 @@ TEST (HostParameters, TypedPlainValuesMeanTheParametersOwnUnits)
         const char* readBack;
     };
     const Case cases[] = {
-        { "Frequency", "800", "800Hz" },    { "Frequency", "20000", "20000Hz" }, { "Resonance", "6", "6dB" },
-        { "LfoRate", "4", "250ms" },        { "EnvelopeRelease", "1500", "1.5s" }, { "FilterType", "2", "2" },
-        { "LfoSyncRate", "7", "1/4" },      { "DoubleFilter", "On", "On" },      { "LfoStereoPhase", "-90", "-90\xc2\xb0" },
-        { "EffectDryWet", "35", "35%" },
+        {"Frequency", "800", "800Hz"}, {"Frequency", "20000", "20000Hz"},   {"Resonance", "6", "6dB"},
+        {"LfoRate", "4", "250ms"},     {"EnvelopeRelease", "1500", "1.5s"}, {"FilterType", "2", "2"},
+        {"LfoSyncRate", "7", "1/4"},   {"DoubleFilter", "On", "On"},        {"LfoStereoPhase", "-90", "-90\xc2\xb0"},
+        {"EffectDryWet", "35", "35%"},
     };
     for (const auto& c : cases)
     {

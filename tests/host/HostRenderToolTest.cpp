@@ -21,7 +21,7 @@ ToolResult runRenderer (juce::StringArray args)
     args.insert (0, ORVALE_RENDER_TOOL);
     juce::ChildProcess process;
     ToolResult result;
-    if (! process.start (args))
+    if (!process.start (args))
         return result;
     result.output = process.readAllProcessOutput();
     // A generous guard only, so a hung renderer fails the test instead of the whole run.
@@ -61,7 +61,7 @@ double brightness (const juce::AudioBuffer<float>& audio)
 TEST (HostRenderTool, RendersTheDemoAsA24BitStereoWavAt48kHz)
 {
     juce::TemporaryFile out (".wav");
-    const auto result = runRenderer ({ out.getFile().getFullPathName() });
+    const auto result = runRenderer ({out.getFile().getFullPathName()});
     ASSERT_EQ (result.exitCode, 0) << result.output;
 
     auto reader = openWav (out.getFile());
@@ -91,13 +91,13 @@ TEST (HostRenderTool, SettingsAndTheInputFileShapeTheOutput)
     }
 
     juce::TemporaryFile open (".wav"), closed (".wav");
-    const auto openResult = runRenderer ({ "--float", "--set", "Frequency=20000", in.getFile().getFullPathName(),
-                                           open.getFile().getFullPathName() });
+    const auto openResult = runRenderer (
+        {"--float", "--set", "Frequency=20000", in.getFile().getFullPathName(), open.getFile().getFullPathName()});
     ASSERT_EQ (openResult.exitCode, 0) << openResult.output;
     EXPECT_TRUE (openResult.output.contains ("Frequency = 20000Hz")) << openResult.output;
 
-    const auto closedResult = runRenderer ({ "--float", "--set", "Frequency=300", "--set", "Resonance=-3",
-                                             in.getFile().getFullPathName(), closed.getFile().getFullPathName() });
+    const auto closedResult = runRenderer ({"--float", "--set", "Frequency=300", "--set", "Resonance=-3",
+                                            in.getFile().getFullPathName(), closed.getFile().getFullPathName()});
     ASSERT_EQ (closedResult.exitCode, 0) << closedResult.output;
     EXPECT_TRUE (closedResult.output.contains ("Frequency = 300Hz")) << closedResult.output;
 
@@ -124,14 +124,14 @@ TEST (HostRenderTool, BadArgumentsFailWithOneLine)
 
     const juce::StringArray cases[] = {
         {},
-        { "--set", "Frequency", outPath },
-        { "--set", "Nonsense=3", outPath },
-        { "--set", "Frequency=loud", outPath },
-        { "--bpm", "fast", outPath },
-        { "--preset", "NO SUCH PRESET", outPath },
-        { "--plugin", "/nonexistent/Nothing.vst3", outPath },
-        { "--frobnicate", outPath },
-        { "/nonexistent/in.wav", outPath },
+        {"--set", "Frequency", outPath},
+        {"--set", "Nonsense=3", outPath},
+        {"--set", "Frequency=loud", outPath},
+        {"--bpm", "fast", outPath},
+        {"--preset", "NO SUCH PRESET", outPath},
+        {"--plugin", "/nonexistent/Nothing.vst3", outPath},
+        {"--frobnicate", outPath},
+        {"/nonexistent/in.wav", outPath},
     };
     for (const auto& args : cases)
     {
@@ -143,7 +143,7 @@ TEST (HostRenderTool, BadArgumentsFailWithOneLine)
         EXPECT_FALSE (out.getFile().existsAsFile() && out.getFile().getSize() > 0);
     }
 
-    const auto help = runRenderer ({ "--help" });
+    const auto help = runRenderer ({"--help"});
     EXPECT_EQ (help.exitCode, 0);
     EXPECT_TRUE (help.output.contains ("Usage: orvale-render")) << help.output;
 }

@@ -18,9 +18,9 @@ std::unique_ptr<juce::XmlElement> parseChunk (const juce::MemoryBlock& chunk)
 }
 
 const char* const changedSettings[][2] = {
-    { "Frequency", "2400" },    { "Resonance", "9" },      { "FilterType", "2" },      { "InputGain", "-6" },
-    { "EnvelopeAmount", "-40" }, { "LfoSyncMode", "Off" }, { "LfoRate", "3" },        { "LfoAmount", "25" },
-    { "LfoStereoPhase", "45" }, { "DoubleFilter", "On" },  { "EffectDryWet", "70" },   { "OutputGain", "-3" },
+    {"Frequency", "2400"},     {"Resonance", "9"},     {"FilterType", "2"},    {"InputGain", "-6"},
+    {"EnvelopeAmount", "-40"}, {"LfoSyncMode", "Off"}, {"LfoRate", "3"},       {"LfoAmount", "25"},
+    {"LfoStereoPhase", "45"},  {"DoubleFilter", "On"}, {"EffectDryWet", "70"}, {"OutputGain", "-3"},
 };
 } // namespace
 
@@ -100,7 +100,8 @@ TEST (HostState, RoundTripIntoAFreshInstanceRestoresValuesFlagsAndSound)
     restored.process (second);
     for (int c = 0; c < 2; ++c)
         for (int i = 0; i < first.getNumSamples(); ++i)
-            ASSERT_NEAR (first.getSample (c, i), second.getSample (c, i), 1.0e-6f) << "channel " << c << " sample " << i;
+            ASSERT_NEAR (first.getSample (c, i), second.getSample (c, i), 1.0e-6f)
+                << "channel " << c << " sample " << i;
 }
 
 TEST (HostState, ForeignOrBrokenComponentStatesChangeNothing)

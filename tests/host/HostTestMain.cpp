@@ -20,7 +20,7 @@ void useTemporaryHome()
     setenv ("XDG_CONFIG_HOME", (home + "/config").toRawUTF8(), 1);
     setenv ("XDG_DATA_HOME", (home + "/data").toRawUTF8(), 1);
     setenv ("XDG_DOCUMENTS_DIR", (home + "/Documents").toRawUTF8(), 1);
-    for (const char* folder : { "/config", "/data", "/Documents" })
+    for (const char* folder : {"/config", "/data", "/Documents"})
         juce::File (home + folder).createDirectory();
 }
 } // namespace

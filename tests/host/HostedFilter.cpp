@@ -37,7 +37,7 @@ HostedFilter::HostedFilter (double sampleRate, int maximumBlockSize, int channel
         juce::AudioProcessor::BusesLayout mono;
         mono.inputBuses.add (juce::AudioChannelSet::mono());
         mono.outputBuses.add (juce::AudioChannelSet::mono());
-        if (! plugin->setBusesLayout (mono))
+        if (!plugin->setBusesLayout (mono))
         {
             error = "the plug-in refused a mono layout";
             plugin.reset();
@@ -98,7 +98,7 @@ juce::Optional<juce::AudioPlayHead::PositionInfo> HostedFilter::Transport::getPo
     const double ppq = ppqAtStart + (double) samples / sampleRate * bpm / 60.0;
     PositionInfo info;
     info.setBpm (bpm);
-    info.setTimeSignature (TimeSignature { 4, 4 });
+    info.setTimeSignature (TimeSignature {4, 4});
     info.setPpqPosition (ppq);
     info.setPpqPositionOfLastBarStart (std::floor (ppq / 4.0) * 4.0);
     info.setTimeInSamples ((juce::int64) std::llround (ppq * 60.0 / bpm * sampleRate));

@@ -62,7 +62,7 @@ void settle (juce::AudioProcessor& processor, double sampleRate)
 {
     juce::AudioBuffer<float> silence (2, (int) (0.1 * sampleRate));
     silence.clear();
-    process (processor, silence, { 256 });
+    process (processor, silence, {256});
 }
 
 juce::AudioBuffer<float> sine (double frequency, float amplitude, double sampleRate, int numSamples)
@@ -70,7 +70,8 @@ juce::AudioBuffer<float> sine (double frequency, float amplitude, double sampleR
     juce::AudioBuffer<float> buffer (2, numSamples);
     for (int i = 0; i < numSamples; ++i)
     {
-        const auto value = (float) (amplitude * std::sin (juce::MathConstants<double>::twoPi * frequency * i / sampleRate));
+        const auto value =
+            (float) (amplitude * std::sin (juce::MathConstants<double>::twoPi * frequency * i / sampleRate));
         buffer.setSample (0, i, value);
         buffer.setSample (1, i, value);
     }
@@ -96,8 +97,8 @@ double amplitudeAt (const juce::AudioBuffer<float>& buffer, int start, int lengt
     {
         const double window = 0.5 - 0.5 * std::cos (juce::MathConstants<double>::twoPi * (i + 0.5) / length);
         const int n = start + i;
-        sum += window * (double) buffer.getSample (0, n)
-               * std::polar (1.0, -juce::MathConstants<double>::twoPi * frequency * n / sampleRate);
+        sum += window * (double) buffer.getSample (0, n) *
+               std::polar (1.0, -juce::MathConstants<double>::twoPi * frequency * n / sampleRate);
         windowSum += window;
     }
     return 2.0 * std::abs (sum) / windowSum;
@@ -111,14 +112,14 @@ float worstSample (const juce::AudioBuffer<float>& buffer)
         for (int i = 0; i < buffer.getNumSamples(); ++i)
         {
             const float sample = buffer.getSample (c, i);
-            if (! std::isfinite (sample))
+            if (!std::isfinite (sample))
                 return std::numeric_limits<float>::infinity();
             worst = juce::jmax (worst, std::abs (sample));
         }
     return worst;
 }
 
-const double allSampleRates[] = { 22050.0, 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0 };
+const double allSampleRates[] = {22050.0, 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0};
 } // namespace
 
 TEST (RobustnessAudio, TheLowPassKeepsItsCutoffAtEverySampleRate)
@@ -133,7 +134,7 @@ TEST (RobustnessAudio, TheLowPassKeepsItsCutoffAtEverySampleRate)
         {
             const int length = (int) sampleRate;
             auto audio = sine (frequency, 0.05f, sampleRate, length);
-            process (*processor, audio, { 512 });
+            process (*processor, audio, {512});
             return 20.0 * std::log10 (amplitudeAt (audio, length / 2, length / 2, frequency, sampleRate) / 0.05);
         };
 
@@ -152,22 +153,40 @@ TEST (RobustnessAudio, ExtremeSettingsStayFiniteAndBoundedAtEveryRate)
         std::vector<std::pair<const char*, float>> settings;
     };
     const std::vector<Extreme> extremes = {
-        { "max resonance and input gain at the lowest cutoff",
-          { { "Resonance", 24.0f }, { "InputGain", 24.0f }, { "Frequency", 20.0f }, { "DoubleFilter", 1.0f } } },
-        { "max resonance at the highest cutoff",
-          { { "Resonance", 24.0f }, { "InputGain", 24.0f }, { "Frequency", 20000.0f }, { "DoubleFilter", 1.0f } } },
-        { "band-pass with the envelope driving the cutoff up",
-          { { "FilterType", 2.0f }, { "Resonance", 24.0f }, { "EnvelopeAmount", 100.0f }, { "EnvelopeAttack", 0.0f },
-            { "Sensibility", 24.0f }, { "Frequency", 20000.0f } } },
-        { "notch with the envelope driving the cutoff down",
-          { { "FilterType", 3.0f }, { "Resonance", -24.0f }, { "EnvelopeAmount", -100.0f }, { "EnvelopeAttack", 0.0f },
-            { "Frequency", 20.0f } } },
-        { "high-pass under a fast square LFO at full depth",
-          { { "FilterType", 1.0f }, { "Resonance", 24.0f }, { "LfoSyncMode", 0.0f }, { "LfoRate", 20.0f },
-            { "LfoWaveform", 4.0f }, { "LfoAmount", 100.0f }, { "LfoStereoPhase", 180.0f }, { "DoubleFilter", 1.0f } } },
-        { "random LFO with max output gain",
-          { { "LfoSyncMode", 0.0f }, { "LfoRate", 20.0f }, { "LfoWaveform", 5.0f }, { "LfoAmount", 100.0f },
-            { "OutputGain", 12.0f }, { "InputGain", 24.0f }, { "Resonance", 24.0f } } },
+        {"max resonance and input gain at the lowest cutoff",
+         {{"Resonance", 24.0f}, {"InputGain", 24.0f}, {"Frequency", 20.0f}, {"DoubleFilter", 1.0f}}},
+        {"max resonance at the highest cutoff",
+         {{"Resonance", 24.0f}, {"InputGain", 24.0f}, {"Frequency", 20000.0f}, {"DoubleFilter", 1.0f}}},
+        {"band-pass with the envelope driving the cutoff up",
+         {{"FilterType", 2.0f},
+          {"Resonance", 24.0f},
+          {"EnvelopeAmount", 100.0f},
+          {"EnvelopeAttack", 0.0f},
+          {"Sensibility", 24.0f},
+          {"Frequency", 20000.0f}}},
+        {"notch with the envelope driving the cutoff down",
+         {{"FilterType", 3.0f},
+          {"Resonance", -24.0f},
+          {"EnvelopeAmount", -100.0f},
+          {"EnvelopeAttack", 0.0f},
+          {"Frequency", 20.0f}}},
+        {"high-pass under a fast square LFO at full depth",
+         {{"FilterType", 1.0f},
+          {"Resonance", 24.0f},
+          {"LfoSyncMode", 0.0f},
+          {"LfoRate", 20.0f},
+          {"LfoWaveform", 4.0f},
+          {"LfoAmount", 100.0f},
+          {"LfoStereoPhase", 180.0f},
+          {"DoubleFilter", 1.0f}}},
+        {"random LFO with max output gain",
+         {{"LfoSyncMode", 0.0f},
+          {"LfoRate", 20.0f},
+          {"LfoWaveform", 5.0f},
+          {"LfoAmount", 100.0f},
+          {"OutputGain", 12.0f},
+          {"InputGain", 24.0f},
+          {"Resonance", 24.0f}}},
     };
 
     for (const double sampleRate : allSampleRates)
@@ -190,7 +209,7 @@ TEST (RobustnessAudio, ExtremeSettingsStayFiniteAndBoundedAtEveryRate)
                 for (int c = 0; c < 2; ++c)
                     audio.setSample (c, i, ((i / 50) % 2) == 0 ? 1.0f : -1.0f);
 
-            process (*processor, audio, { 1024 });
+            process (*processor, audio, {1024});
             const float worst = worstSample (audio);
             ASSERT_TRUE (std::isfinite (worst));
             EXPECT_LE (worst, maxOutputGain * 1.0001f);
@@ -216,22 +235,16 @@ TEST (RobustnessAudio, BlockSizesFromOneTo8192AndChangingBetweenBlocksGiveTheSam
         return audio;
     };
 
-    const auto reference = render ({ 512 });
+    const auto reference = render ({512});
     ASSERT_GT (worstSample (reference), 0.01f);
 
     const std::vector<std::vector<int>> patterns = {
-        { 1 },
-        { 7 },
-        { 4096 },
-        { 4097 },
-        { 8192 },
-        { 1, 8192, 2, 4095, 256, 257, 13, 3000 },
-        { 8191, 1, 4096, 4097, 33 },
+        {1}, {7}, {4096}, {4097}, {8192}, {1, 8192, 2, 4095, 256, 257, 13, 3000}, {8191, 1, 4096, 4097, 33},
     };
     for (const auto& pattern : patterns)
     {
-        SCOPED_TRACE ("block pattern starting " + juce::String (pattern.front()) + ", "
-                      + juce::String ((int) pattern.size()) + " sizes");
+        SCOPED_TRACE ("block pattern starting " + juce::String (pattern.front()) + ", " +
+                      juce::String ((int) pattern.size()) + " sizes");
         const auto output = render (pattern);
         float worst = 0.0f;
         for (int c = 0; c < 2; ++c)
@@ -250,9 +263,9 @@ TEST (RobustnessAudio, ParameterStormFromAnotherThreadWhileProcessing)
 
     constexpr int changes = 20000;
     constexpr int minimumBlocks = 400;
-    std::atomic<bool> stormDone { false };
-    std::atomic<int> blocksProcessed { 0 };
-    std::atomic<bool> badOutput { false };
+    std::atomic<bool> stormDone {false};
+    std::atomic<int> blocksProcessed {0};
+    std::atomic<bool> badOutput {false};
     float worst = 0.0f;
 
     // The audio thread keeps processing until the storm is over and it has run long
@@ -263,13 +276,13 @@ TEST (RobustnessAudio, ParameterStormFromAnotherThreadWhileProcessing)
             juce::AudioBuffer<float> block (2, 256);
             juce::MidiBuffer midi;
             unsigned int seed = 11u;
-            while (! stormDone.load() || blocksProcessed.load() < minimumBlocks)
+            while (!stormDone.load() || blocksProcessed.load() < minimumBlocks)
             {
                 const auto input = noise (1.0f, 256, seed++);
                 block.makeCopyOf (input, true);
                 processor->processBlock (block, midi);
                 const float blockWorst = worstSample (block);
-                if (! std::isfinite (blockWorst))
+                if (!std::isfinite (blockWorst))
                     badOutput = true;
                 worst = juce::jmax (worst, blockWorst);
                 ++blocksProcessed;

@@ -65,7 +65,7 @@ void expectNoChange (juce::AudioProcessor& processor, const juce::MemoryBlock& r
     EXPECT_TRUE (after == reference) << "state changed by " << size << " bytes of bad data";
 
     // Put the reference back after a failure, so one bad case does not fail the rest.
-    if (! (after == reference))
+    if (!(after == reference))
         processor.setStateInformation (reference.getData(), (int) reference.getSize());
 }
 
@@ -119,13 +119,13 @@ TEST (RobustnessState, BadHeadersAndForeignXmlChangeNothing)
     const auto length = (juce::uint32) otherParameters.getNumBytesAsUTF8();
 
     const juce::MemoryBlock cases[] = {
-        chunk (0x56433221, length, otherParameters),                     // magic bytes reversed
-        chunk (0, length, otherParameters),                              // no magic
-        chunk (chunkMagic, 0, otherParameters),                          // zero length
-        chunk (chunkMagic, 0x80000000u, otherParameters),                // top bit set
-        chunk (chunkMagic, 0xFFFFFFFFu, otherParameters),                // all bits set
+        chunk (0x56433221, length, otherParameters),                              // magic bytes reversed
+        chunk (0, length, otherParameters),                                       // no magic
+        chunk (chunkMagic, 0, otherParameters),                                   // zero length
+        chunk (chunkMagic, 0x80000000u, otherParameters),                         // top bit set
+        chunk (chunkMagic, 0xFFFFFFFFu, otherParameters),                         // all bits set
         chunk (chunkMagic, 0x7FFFFFFFu, otherParameters.dropLastCharacters (14)), // huge, and cut short
-        chunk (chunkMagic, 1, "A"),                                      // one byte that is no XML
+        chunk (chunkMagic, 1, "A"),                                               // one byte that is no XML
         chunkWithText ("<Preset><PARAM id=\"Frequency\" value=\"150.0\"/></Preset>"),
         chunkWithText ("<plist version=\"1.0\"><dict><key>Frequency</key><real>150</real></dict></plist>"),
         chunkWithText ("<VST3PluginState><IComponent>AAAA</IComponent></VST3PluginState>"),
@@ -142,7 +142,7 @@ TEST (RobustnessState, BadHeadersAndForeignXmlChangeNothing)
 
 TEST (RobustnessState, NonNumericAndOutOfRangeValuesAreClampedAndTheAudioStaysFinite)
 {
-    for (const char* bad : { "nan", "inf", "-inf", "1e39", "-1e39", "abc", "" })
+    for (const char* bad : {"nan", "inf", "-inf", "1e39", "-1e39", "abc", ""})
     {
         SCOPED_TRACE (juce::String ("value \"") + bad + "\"");
         ProcessorTestSupport::useTemporaryHome();

@@ -62,7 +62,7 @@ void addNoiseBurst (juce::AudioBuffer<float>& buffer, int start, double seconds,
 void addBass (juce::AudioBuffer<float>& buffer, double samplesPerSixteenth, int sixteenths)
 {
     // Semitones above A1 (55 Hz), one entry per eighth note; a repeating two-bar riff.
-    static constexpr int riff[] = { 0, 0, 12, 0, 3, 0, 10, 7, 0, 0, 12, 0, 5, 5, 3, 2 };
+    static constexpr int riff[] = {0, 0, 12, 0, 3, 0, 10, 7, 0, 0, 12, 0, 5, 5, 3, 2};
     constexpr int riffLength = (int) (sizeof (riff) / sizeof (riff[0]));
 
     double phase = 0.0;

@@ -28,8 +28,8 @@ bool readInput (const juce::File& file, juce::AudioBuffer<float>& audio, double&
     }
     if (reader->numChannels < 1 || reader->numChannels > 2)
     {
-        error = "the input must be mono or stereo, " + file.getFileName() + " has "
-                + juce::String (reader->numChannels) + " channels";
+        error = "the input must be mono or stereo, " + file.getFileName() + " has " +
+                juce::String (reader->numChannels) + " channels";
         return false;
     }
     if (reader->lengthInSamples > std::numeric_limits<int>::max() / 2)
@@ -51,7 +51,7 @@ bool writeOutput (const juce::File& file, const juce::AudioBuffer<float>& audio,
     juce::TemporaryFile temporary (file);
     {
         auto stream = std::make_unique<juce::FileOutputStream> (temporary.getFile());
-        if (! stream->openedOk())
+        if (!stream->openedOk())
         {
             error = "cannot write " + file.getFullPathName();
             return false;
@@ -67,14 +67,14 @@ bool writeOutput (const juce::File& file, const juce::AudioBuffer<float>& audio,
         }
         stream.release(); // the writer owns the stream now
 
-        if (! writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples()))
+        if (!writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples()))
         {
             error = "writing " + file.getFullPathName() + " failed";
             return false;
         }
     }
 
-    if (! temporary.overwriteTargetFileWithTemporary())
+    if (!temporary.overwriteTargetFileWithTemporary())
     {
         error = "cannot write " + file.getFullPathName();
         return false;
@@ -90,24 +90,24 @@ int run (const RenderOptions& options)
 
     if (options.inputFile == juce::File())
         audio = DemoSignal::generate (options.bpm);
-    else if (! readInput (options.inputFile, audio, sampleRate, error))
+    else if (!readInput (options.inputFile, audio, sampleRate, error))
         return failWith (error);
 
     OfflineRenderer renderer;
-    if (! renderer.load (options.pluginBundle, sampleRate, audio.getNumChannels()))
+    if (!renderer.load (options.pluginBundle, sampleRate, audio.getNumChannels()))
         return failWith (renderer.getError());
 
     if (options.presetName.isNotEmpty())
     {
         const auto chunk = PresetLocator::stateForPreset (options.presetName);
-        if (! chunk.has_value())
+        if (!chunk.has_value())
             return failWith ("no preset named \"" + options.presetName + "\"");
-        if (! renderer.restoreState (*chunk))
+        if (!renderer.restoreState (*chunk))
             return failWith (renderer.getError());
     }
 
     for (const auto& setting : options.settings)
-        if (! renderer.setParameter (setting.id, setting.value))
+        if (!renderer.setParameter (setting.id, setting.value))
             return failWith (renderer.getError());
 
     renderer.render (audio, options.bpm);
@@ -115,7 +115,7 @@ int run (const RenderOptions& options)
     for (const auto& setting : options.settings)
         std::cout << setting.id << " = " << renderer.getParameterText (setting.id) << std::endl;
 
-    if (! writeOutput (options.outputFile, audio, sampleRate, options.floatOutput, error))
+    if (!writeOutput (options.outputFile, audio, sampleRate, options.floatOutput, error))
         return failWith (error);
 
     std::cout << "Wrote " << options.outputFile.getFullPathName() << " (" << audio.getNumChannels() << " ch, "

@@ -9,7 +9,7 @@ bool isNumber (const juce::String& text)
 
 bool isSwitchWord (const juce::String& text)
 {
-    return juce::StringArray { "on", "off", "true", "false", "yes", "no" }.contains (text.toLowerCase());
+    return juce::StringArray {"on", "off", "true", "false", "yes", "no"}.contains (text.toLowerCase());
 }
 } // namespace
 
@@ -40,7 +40,7 @@ bool OfflineRenderer::fail (const juce::String& message)
 
 bool OfflineRenderer::load (const juce::File& bundle, double sampleRate, int numChannels)
 {
-    if (! bundle.exists())
+    if (!bundle.exists())
         return fail ("plug-in bundle not found: " + bundle.getFullPathName());
 
     juce::OwnedArray<juce::PluginDescription> types;
@@ -51,8 +51,8 @@ bool OfflineRenderer::load (const juce::File& bundle, double sampleRate, int num
     juce::String message;
     plugin = format.createInstanceFromDescription (*types.getFirst(), sampleRate, blockSize, message);
     if (plugin == nullptr)
-        return fail ("could not create the plug-in from " + bundle.getFullPathName()
-                     + (message.isNotEmpty() ? ": " + message : juce::String()));
+        return fail ("could not create the plug-in from " + bundle.getFullPathName() +
+                     (message.isNotEmpty() ? ": " + message : juce::String()));
     pumpMessages (50);
 
     rate = sampleRate;
@@ -117,7 +117,7 @@ bool OfflineRenderer::setParameter (const juce::String& id, const juce::String& 
     }
 
     const auto text = plainValue.trim();
-    if (! isNumber (text) && ! isSwitchWord (text))
+    if (!isNumber (text) && !isSwitchWord (text))
         return fail ("value for " + id + " is not a number: \"" + plainValue + "\"");
 
     const float normalised = juce::jlimit (0.0f, 1.0f, parameter->getValueForText (text));

@@ -24,7 +24,7 @@ std::optional<juce::MemoryBlock> findFactoryPreset (const juce::String& upperNam
     {
         const auto* entry = archive.getEntry (i);
         const auto fileName = entry->filename.fromLastOccurrenceOf ("/", false, false);
-        if (! fileName.endsWithIgnoreCase (presetExtension))
+        if (!fileName.endsWithIgnoreCase (presetExtension))
             continue;
 
         const auto name = fileName.dropLastCharacters (presetExtension.length()).toUpperCase();
@@ -41,13 +41,13 @@ std::optional<juce::MemoryBlock> findFactoryPreset (const juce::String& upperNam
 std::optional<juce::MemoryBlock> findUserPreset (const juce::String& upperName)
 {
     const auto folder = PresetLocator::userPresetFolder();
-    if (! folder.isDirectory())
+    if (!folder.isDirectory())
         return std::nullopt;
 
     for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*"))
     {
         const auto fileName = file.getFileName();
-        if (! fileName.endsWith (presetExtension))
+        if (!fileName.endsWith (presetExtension))
             continue;
 
         const auto name = fileName.dropLastCharacters (presetExtension.length()).toUpperCase();
@@ -92,8 +92,8 @@ juce::MemoryBlock PresetLocator::makeStateChunk (const juce::String& presetName,
             {
                 currentKey = element->getAllSubText().trim();
             }
-            else if ((element->hasTagName ("real") || element->hasTagName ("integer")) && currentKey.isNotEmpty()
-                     && currentKey != "Categories")
+            else if ((element->hasTagName ("real") || element->hasTagName ("integer")) && currentKey.isNotEmpty() &&
+                     currentKey != "Categories")
             {
                 auto* param = state.getChildByAttribute ("id", currentKey);
                 if (param == nullptr)

@@ -16,8 +16,7 @@ juce::File fileFromArgument (const juce::String& path)
 bool isPlainNumber (const juce::String& text)
 {
     const auto trimmed = text.trim();
-    return trimmed.isNotEmpty() && trimmed.containsOnly ("0123456789+-.eE")
-           && trimmed.containsAnyOf ("0123456789");
+    return trimmed.isNotEmpty() && trimmed.containsOnly ("0123456789+-.eE") && trimmed.containsAnyOf ("0123456789");
 }
 } // namespace
 
@@ -62,33 +61,33 @@ RenderOptions RenderOptions::parse (const juce::StringArray& args)
         }
         else if (arg == "--plugin")
         {
-            if (! hasValue)
+            if (!hasValue)
                 return fail ("--plugin needs a path");
             options.pluginBundle = fileFromArgument (args[++i]);
         }
         else if (arg == "--preset")
         {
-            if (! hasValue || args[i + 1].trim().isEmpty())
+            if (!hasValue || args[i + 1].trim().isEmpty())
                 return fail ("--preset needs a name");
             options.presetName = args[++i].trim();
         }
         else if (arg == "--set")
         {
-            if (! hasValue)
+            if (!hasValue)
                 return fail ("--set needs Id=value");
             const auto assignment = args[++i];
             const auto id = assignment.upToFirstOccurrenceOf ("=", false, false).trim();
             const auto value = assignment.fromFirstOccurrenceOf ("=", false, false).trim();
-            if (! assignment.contains ("=") || id.isEmpty() || value.isEmpty())
+            if (!assignment.contains ("=") || id.isEmpty() || value.isEmpty())
                 return fail ("--set expects Id=value, got \"" + assignment + "\"");
-            options.settings.add ({ id, value });
+            options.settings.add ({id, value});
         }
         else if (arg == "--bpm")
         {
-            if (! hasValue || ! isPlainNumber (args[i + 1]))
+            if (!hasValue || !isPlainNumber (args[i + 1]))
                 return fail ("--bpm needs a number");
             options.bpm = args[++i].getDoubleValue();
-            if (! (options.bpm >= 20.0 && options.bpm <= 999.0))
+            if (!(options.bpm >= 20.0 && options.bpm <= 999.0))
                 return fail ("--bpm must lie between 20 and 999");
         }
         else if (arg == "--float")
@@ -117,7 +116,7 @@ RenderOptions RenderOptions::parse (const juce::StringArray& args)
     if (files.size() == 2)
         options.inputFile = fileFromArgument (files[0]);
 
-    if (options.inputFile != juce::File() && ! options.inputFile.existsAsFile())
+    if (options.inputFile != juce::File() && !options.inputFile.existsAsFile())
         return fail ("input file not found: " + options.inputFile.getFullPathName());
     if (options.inputFile == options.outputFile)
         return fail ("the output file must differ from the input file");

@@ -15,7 +15,7 @@ juce::Optional<juce::AudioPlayHead::PositionInfo> RenderPlayHead::getPosition() 
 
     PositionInfo info;
     info.setBpm (bpm);
-    info.setTimeSignature (TimeSignature { 4, 4 });
+    info.setTimeSignature (TimeSignature {4, 4});
     info.setTimeInSamples (position);
     info.setTimeInSeconds (seconds);
     info.setPpqPosition (ppq);
