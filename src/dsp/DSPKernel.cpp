@@ -9,7 +9,8 @@
 #include <cstdlib>
 #include <ctime>
 
-DSPKernel::DSPKernel (std::unique_ptr<ParameterList> list) : parameterList (std::move (list))
+DSPKernel::DSPKernel (std::unique_ptr<ParameterList> list)
+    : parameterList (std::move (list))
 {
 }
 
@@ -102,7 +103,8 @@ void DSPKernel::setParameter (uint64_t index, float value, uint64_t rampLength)
         if (const auto* syncRate = dynamic_cast<const SyncRateParameter*> (parameter))
         {
             const auto rate = syncRate->rateAt (stored);
-            steppedParameterChanged (index, static_cast<float> (rate.numerator) / static_cast<float> (rate.denominator));
+            steppedParameterChanged (index,
+                                     static_cast<float> (rate.numerator) / static_cast<float> (rate.denominator));
         }
         else
         {
@@ -118,17 +120,17 @@ void DSPKernel::setParameter (uint64_t index, float value, uint64_t rampLength)
     rampLength = std::max (rampLength, parameterList->rampSamples.load (std::memory_order_relaxed));
     float target = 0.0f;
 
-    if (! parameter->choiceValues.empty())
+    if (!parameter->choiceValues.empty())
     {
-        const long last = std::min (static_cast<long> (parameter->maximum),
-                                    static_cast<long> (parameter->choiceValues.size()) - 1);
+        const long last =
+            std::min (static_cast<long> (parameter->maximum), static_cast<long> (parameter->choiceValues.size()) - 1);
         const long i = std::clamp (std::lround (std::clamp (value, -1.0e9f, 1.0e9f)), 0L, std::max (last, 0L));
         target = parameter->choiceValues[static_cast<size_t> (i)];
         parameter->choiceIndex.store (static_cast<int> (std::clamp (value, 0.0f, parameter->maximum)),
                                       std::memory_order_relaxed);
     }
-    else if (parameter->kind == ParameterKind::frequency
-             && (parameter->flags & ParameterFlags::linearFrequencyRamp) == 0)
+    else if (parameter->kind == ParameterKind::frequency &&
+             (parameter->flags & ParameterFlags::linearFrequencyRamp) == 0)
     {
         // Frequencies glide in notes, so a sweep sounds even across octaves.
         target = std::clamp (OrvaleDSP::noteFromFrequency (value), OrvaleDSP::noteFromFrequency (parameter->minimum),

@@ -105,7 +105,7 @@ public:
 protected:
     std::unique_ptr<ParameterList> parameterList;
     int numChannels = 2;
-    std::atomic<uint64_t> rampSamples { 0 };
-    std::atomic<bool> initialised { false };
+    std::atomic<uint64_t> rampSamples {0};
+    std::atomic<bool> initialised {false};
     double sampleRate = 0.0;
 };

@@ -22,7 +22,7 @@ const float* ParameterBufferList::getBuffer (uint64_t channel, uint64_t paramete
 {
     auto& entry = getEntry (parameterIndex);
 
-    if (! entry.modulationBuffers.empty())
+    if (!entry.modulationBuffers.empty())
     {
         const uint64_t slot = entry.perChannel ? channel : 0;
 
@@ -39,7 +39,7 @@ const float* ParameterBufferList::getRun (uint64_t parameterIndex)
 {
     auto& entry = getEntry (parameterIndex);
 
-    if (! entry.modulationBuffers.empty() && entry.modulationBuffers[0] != nullptr)
+    if (!entry.modulationBuffers.empty() && entry.modulationBuffers[0] != nullptr)
         return entry.modulationBuffers[0].get();
 
     return entry.values;
@@ -60,8 +60,7 @@ float* ParameterBufferList::getModulationBuffer (uint64_t parameterIndex, uint64
 
 void ParameterBufferList::addModulationBuffers (std::vector<std::pair<uint64_t, bool>> parameters)
 {
-    std::sort (parameters.begin(), parameters.end(),
-               [] (const auto& a, const auto& b) { return a.first < b.first; });
+    std::sort (parameters.begin(), parameters.end(), [] (const auto& a, const auto& b) { return a.first < b.first; });
 
     for (const auto& [index, perChannel] : parameters)
     {

@@ -22,7 +22,8 @@ uint64_t packRequest (float value, uint64_t rampLength, bool isInteger) noexcept
 }
 } // namespace
 
-ParameterSmoother::ParameterSmoother() : buffer (new float[blockCapacity]())
+ParameterSmoother::ParameterSmoother()
+    : buffer (new float[blockCapacity]())
 {
 }
 
@@ -108,7 +109,7 @@ bool ParameterSmoother::renderBlock (uint64_t numSamples) noexcept
 
     current = endValue;
 
-    if (! isConstant || numSamples != lastLength)
+    if (!isConstant || numSamples != lastLength)
     {
         std::fill (out, out + numSamples, endValue);
         isConstant = true;

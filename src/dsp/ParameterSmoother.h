@@ -58,7 +58,7 @@ private:
     void applyTarget (float value, uint64_t rampLength, bool isInteger) noexcept;
     void takePendingTarget() noexcept;
 
-    std::atomic<uint64_t> pending { 0 };
+    std::atomic<uint64_t> pending {0};
 
     float requested = 0.0f;
     float endValue = 0.0f;

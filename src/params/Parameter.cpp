@@ -28,7 +28,7 @@ void Parameter::createValueHolder()
 {
     valueHolder = std::make_unique<ParameterValue>();
 
-    if (! isStepped())
+    if (!isStepped())
         valueHolder->smoother = std::make_unique<ParameterSmoother>();
 
     valueHolder->isInteger = kind == ParameterKind::integer && choiceValues.empty();
@@ -107,7 +107,7 @@ std::string Parameter::valueToText (float value, int) const
     if (customText)
         return customText (static_cast<int> (roundToLong (value)));
 
-    if (! choiceValues.empty())
+    if (!choiceValues.empty())
     {
         const long last = static_cast<long> (choiceValues.size()) - 1;
         const double v = choiceValues[static_cast<size_t> (std::clamp (roundToLong (value), 0L, last))];

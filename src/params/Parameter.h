@@ -45,7 +45,7 @@ public:
     float dspScale;
     std::vector<float> choiceValues;
     /** The last position into choiceValues the kernel stored (written by the kernel on any thread). */
-    std::atomic<int> choiceIndex { 0 };
+    std::atomic<int> choiceIndex {0};
     std::shared_ptr<const std::vector<ChoiceEntry>> choiceEntries;
     ParameterMappingFunction normalisedToPlain;
     ParameterMappingFunction plainToNormalised;

@@ -55,7 +55,7 @@ public:
     void renderBlock (uint64_t numSamples, ParameterBufferList& list) noexcept;
 
     /** Smoothing ramp length in samples, written by the kernel on prepare; 0 before. */
-    std::atomic<uint64_t> rampSamples { 0 };
+    std::atomic<uint64_t> rampSamples {0};
 
     /** Every entry by index; the list owns them. */
     std::vector<std::unique_ptr<ParameterBase>> parametersByIndex;

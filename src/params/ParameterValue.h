@@ -13,7 +13,7 @@ struct ParameterValue
     /** Present only when the parameter is not stepped. */
     std::unique_ptr<ParameterSmoother> smoother;
     /** The current value of a stepped parameter, in DSP units. */
-    std::atomic<float> value { 0.0f };
+    std::atomic<float> value {0.0f};
     /** Integer parameter without choice values: targets are rounded. */
     bool isInteger = false;
 };

@@ -41,7 +41,7 @@ StandardParameterSpecs::StandardParameterSpecs()
     constexpr int stepped = ParameterFlags::stepped;
     const auto lin = Mapping::linear;
 
-    specs = { {
+    specs = {{
         makeSpec (0.0f, 1.0f, ParameterKind::onOff, 0, 1.0f, lin),
         makeSpec (0.0f, 1.0f, ParameterKind::onOff, stepped, 1.0f, lin),
         makeSpec (0.0f, 1.0f, ParameterKind::number, 0, 1.0f, lin),
@@ -65,7 +65,7 @@ StandardParameterSpecs::StandardParameterSpecs()
         makeSpec (0.0625f, 40.0f, ParameterKind::rate, 0, 1.0f, Mapping::cubic),
         makeSpec (20.0f, 20000.0f, ParameterKind::frequency, ParameterFlags::plainMonitorValue, 1.0f, Mapping::pitch),
         makeSpec (0.0f, 16000.0f, ParameterKind::time, 0, 1.0f, Mapping::cubic),
-    } };
+    }};
 }
 
 const ParameterSpec& StandardParameterSpecs::operator[] (size_t number) const noexcept

@@ -36,7 +36,8 @@ float defaultIndex (const std::vector<SyncRate>& rates, SyncRate defaultRate)
 
 SyncRateParameter::SyncRateParameter (int indexToUse, std::string idToUse, const ParameterSpec& spec,
                                       std::vector<SyncRate> ratesToUse, int rateMode, SyncRate defaultRate)
-    : Parameter (indexToUse, std::move (idToUse), makeSyncRateSpec (spec, rateMode), defaultIndex (ratesToUse, defaultRate))
+    : Parameter (indexToUse, std::move (idToUse), makeSyncRateSpec (spec, rateMode),
+                 defaultIndex (ratesToUse, defaultRate))
     , rates (std::move (ratesToUse))
 {
 }

@@ -6,7 +6,7 @@ namespace
 {
 constexpr int channelsPerBus = 2;
 
-std::vector<std::unique_ptr<float*[]>> makePointerArrays (int busCount)
+std::vector<std::unique_ptr<float* []>> makePointerArrays (int busCount)
 {
     std::vector<std::unique_ptr<float*[]>> arrays;
 

@@ -18,7 +18,7 @@ float roundToThousandth (float normalised)
 std::unique_ptr<juce::RangedAudioParameter> createHostParameter (const Parameter& parameter)
 {
     const auto id = juce::String::fromUTF8 (parameter.id.c_str());
-    const juce::ParameterID parameterId { id, 1 };
+    const juce::ParameterID parameterId {id, 1};
     const auto* description = &parameter;
 
     if (parameter.kind == ParameterKind::integer)
@@ -33,9 +33,9 @@ std::unique_ptr<juce::RangedAudioParameter> createHostParameter (const Parameter
                     description->valueToText (static_cast<float> (value), maximumLength).c_str());
             });
 
-        return std::make_unique<juce::AudioParameterInt> (
-            parameterId, id, static_cast<int> (parameter.minimum), static_cast<int> (parameter.maximum),
-            static_cast<int> (parameter.defaultValue), attributes);
+        return std::make_unique<juce::AudioParameterInt> (parameterId, id, static_cast<int> (parameter.minimum),
+                                                          static_cast<int> (parameter.maximum),
+                                                          static_cast<int> (parameter.defaultValue), attributes);
     }
 
     if (parameter.kind == ParameterKind::onOff)
@@ -127,7 +127,7 @@ void PluginProcessor::prepareToPlay (double sampleRate, int)
     const auto* outputBus = getBus (false, 0);
     const int channels = outputBus != nullptr ? outputBus->getNumberOfChannels() : 0;
 
-    const bool firstKernelPrepare = ! kernel->isInitialised();
+    const bool firstKernelPrepare = !kernel->isInitialised();
     kernel->prepare (channels, sampleRate);
     kernel->prepareBlocks();
 
@@ -136,10 +136,10 @@ void PluginProcessor::prepareToPlay (double sampleRate, int)
     if (firstKernelPrepare && changedBeforeFirstPrepare.load())
         sendHostValuesToKernel();
 
-    if (! firstPrepareDone)
+    if (!firstPrepareDone)
     {
         // A state restored before the first prepare wins over the initial preset.
-        if (! anyStateRestored)
+        if (!anyStateRestored)
             applyInitialPreset();
 
         firstPrepareDone = true;
@@ -157,9 +157,7 @@ void PluginProcessor::sendHostValuesToKernel()
     kernel->settleSmoothers();
 }
 
-void PluginProcessor::releaseResources()
-{
-}
+void PluginProcessor::releaseResources() {}
 
 void PluginProcessor::processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer& midiMessages)
 {
@@ -197,18 +195,14 @@ int PluginProcessor::getCurrentProgram()
     return 0;
 }
 
-void PluginProcessor::setCurrentProgram (int)
-{
-}
+void PluginProcessor::setCurrentProgram (int) {}
 
 const juce::String PluginProcessor::getProgramName (int)
 {
     return {};
 }
 
-void PluginProcessor::changeProgramName (int, const juce::String&)
-{
-}
+void PluginProcessor::changeProgramName (int, const juce::String&) {}
 
 bool PluginProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
@@ -293,7 +287,7 @@ std::unique_ptr<juce::XmlElement> PluginProcessor::parseStateChunk (const void* 
     const bool closed = trimmed.endsWith ("</" + xml->getTagName() + ">");
     const bool selfClosed = xml->getNumChildElements() == 0 && trimmed.endsWith ("/>");
 
-    if (! closed && ! selfClosed)
+    if (!closed && !selfClosed)
         return {};
 
     return xml;
@@ -312,22 +306,16 @@ void PluginProcessor::handleMidi (juce::MidiBuffer& midiMessages)
                                    static_cast<int64_t> (metadata.samplePosition + sinceCreation));
 }
 
-void PluginProcessor::addToState (juce::ValueTree&)
-{
-}
+void PluginProcessor::addToState (juce::ValueTree&) {}
 
-void PluginProcessor::readFromState (const juce::XmlElement&)
-{
-}
+void PluginProcessor::readFromState (const juce::XmlElement&) {}
 
 bool PluginProcessor::loadPreset (int index, bool fromFilteredList)
 {
     return presetLibrary != nullptr && presetLibrary->loadPreset (index, fromFilteredList);
 }
 
-void PluginProcessor::presetLoaded (const Preset&)
-{
-}
+void PluginProcessor::presetLoaded (const Preset&) {}
 
 bool PluginProcessor::hasBottomBar() const
 {
@@ -346,7 +334,7 @@ void PluginProcessor::parameterChanged (const juce::String& parameterID, float n
     presetModified = true;
     headerRefreshPending = true;
 
-    if (! kernel->isInitialised())
+    if (!kernel->isInitialised())
         changedBeforeFirstPrepare = true;
 }
 
@@ -367,7 +355,7 @@ void PluginProcessor::copyTransportFromPlayHead() noexcept
 
     const auto position = playHead->getPosition();
 
-    if (! position.hasValue())
+    if (!position.hasValue())
         return;
 
     const auto signature = position->getTimeSignature().orFallback (juce::AudioPlayHead::TimeSignature {});

@@ -103,19 +103,19 @@ public:
     bool firstPrepareDone = false;
 
     /** The parameters changed since the current preset was applied. Any thread. */
-    std::atomic<bool> presetModified { false };
+    std::atomic<bool> presetModified {false};
     /** The header should show the preset name again. Any thread. */
-    std::atomic<bool> headerRefreshPending { true };
+    std::atomic<bool> headerRefreshPending {true};
     /** The preset list changed behind the editor's back. */
-    std::atomic<bool> presetListChanged { false };
+    std::atomic<bool> presetListChanged {false};
 
     /** Product code handed to the design's set-up. */
     const juce::String productCode;
 
     /** A host state was restored; the editor shows restoredPresetName and clears it. */
-    std::atomic<bool> stateRestored { false };
+    std::atomic<bool> stateRestored {false};
     /** The restored preset name matched a library preset. */
-    std::atomic<bool> restoredPresetFound { false };
+    std::atomic<bool> restoredPresetFound {false};
     /** The preset name found in the last restored state (message thread). */
     juce::String restoredPresetName;
 
@@ -169,7 +169,7 @@ private:
     bool anyStateRestored = false;
 
     /** A parameter changed before the kernel's first prepare, which resets it to the defaults. */
-    std::atomic<bool> changedBeforeFirstPrepare { false };
+    std::atomic<bool> changedBeforeFirstPrepare {false};
 
     /** The host ids, in the order of automatableParameters, so matching a
         change never converts text on the audio thread. */

@@ -52,11 +52,11 @@ public:
         ParameterSpec spec;
         spec.minimum = 0.0f;
         spec.maximum = 2.0f;
-        spec.choiceValues = { 1.0f, 0.5f, 0.25f };
-        addSyncRateParameter (1, "Rate", spec, { { 1, 1 }, { 1, 2 }, { 1, 4 } }, 1, { 1, 2 });
+        spec.choiceValues = {1.0f, 0.5f, 0.25f};
+        addSyncRateParameter (1, "Rate", spec, {{1, 1}, {1, 2}, {1, 4}}, 1, {1, 2});
     }
 
-    std::vector<int> getPrincipalParameters() const override { return { 0 }; }
+    std::vector<int> getPrincipalParameters() const override { return {0}; }
 };
 } // namespace
 
@@ -82,7 +82,7 @@ TEST (KernelInterface, PrepareSetsTheTwentyMillisecondRampFromTheFloatConstant)
         uint64_t ramp;
     };
 
-    for (const auto& c : { Case { 44100.0, 881 }, Case { 48000.0, 959 }, Case { 96000.0, 1919 }, Case { 22050.0, 440 } })
+    for (const auto& c : {Case {44100.0, 881}, Case {48000.0, 959}, Case {96000.0, 1919}, Case {22050.0, 440}})
     {
         RecordingKernel kernel;
         kernel.prepare (2, c.rate);
@@ -124,8 +124,8 @@ TEST (KernelInterface, FirstPrepareCreatesMonitorValuesAndSettlesDefaults)
     std::vector<uint64_t> steppedIndices;
     for (const auto& call : kernel.stepped)
         steppedIndices.push_back (call.first);
-    EXPECT_EQ (steppedIndices,
-               (std::vector<uint64_t> { L::FilterType, L::LfoSyncMode, L::LfoSyncRate, L::LfoWaveform, L::DoubleFilter }));
+    EXPECT_EQ (steppedIndices, (std::vector<uint64_t> {L::FilterType, L::LfoSyncMode, L::LfoSyncRate, L::LfoWaveform,
+                                                       L::DoubleFilter}));
     EXPECT_EQ (kernel.stepped[2].second, 4.0f) << "the default sync rate is four bars";
 }
 
@@ -160,15 +160,15 @@ TEST (KernelInterface, EntryRuleScalesClampsAndConvertsValues)
     };
 
     const std::vector<Case> cases {
-        { "frequency in notes", L::Frequency, 1000.0f, 17.31234f * std::log (122.3122f) },
-        { "frequency below the range", L::Frequency, 5.0f, OrvaleDSP::noteFromFrequency (20.0f) },
-        { "frequency of zero", L::Frequency, 0.0f, OrvaleDSP::noteFromFrequency (20.0f) },
-        { "frequency above the range", L::Frequency, 96000.0f, OrvaleDSP::noteFromFrequency (20000.0f) },
-        { "stereo phase in cycles", L::LfoStereoPhase, 90.0f, 0.25f },
-        { "stereo phase clamps", L::LfoStereoPhase, 400.0f, 0.5f },
-        { "gain clamps", L::OutputGain, 50.0f, 12.0f },
-        { "gain clamps below", L::InputGain, -50.0f, -12.0f },
-        { "plain percent", L::EnvelopeAmount, -37.5f, -37.5f },
+        {"frequency in notes", L::Frequency, 1000.0f, 17.31234f * std::log (122.3122f)},
+        {"frequency below the range", L::Frequency, 5.0f, OrvaleDSP::noteFromFrequency (20.0f)},
+        {"frequency of zero", L::Frequency, 0.0f, OrvaleDSP::noteFromFrequency (20.0f)},
+        {"frequency above the range", L::Frequency, 96000.0f, OrvaleDSP::noteFromFrequency (20000.0f)},
+        {"stereo phase in cycles", L::LfoStereoPhase, 90.0f, 0.25f},
+        {"stereo phase clamps", L::LfoStereoPhase, 400.0f, 0.5f},
+        {"gain clamps", L::OutputGain, 50.0f, 12.0f},
+        {"gain clamps below", L::InputGain, -50.0f, -12.0f},
+        {"plain percent", L::EnvelopeAmount, -37.5f, -37.5f},
     };
 
     for (const auto& c : cases)
@@ -189,7 +189,8 @@ TEST (KernelInterface, SteppedParametersApplyAtOnceAndReachTheHook)
     kernel.setParameter (L::DoubleFilter, 1.0f, 500);
 
     ASSERT_EQ (kernel.stepped.size(), 5u);
-    EXPECT_EQ (kernel.stepped[0], std::make_pair (uint64_t (L::FilterType), 7.0f)) << "the hook gets the value unclamped";
+    EXPECT_EQ (kernel.stepped[0], std::make_pair (uint64_t (L::FilterType), 7.0f))
+        << "the hook gets the value unclamped";
     EXPECT_EQ (kernel.getParameterList().getRangedParameter (L::FilterType)->valueHolder->value.load(), 3.0f)
         << "the stored value is clamped";
     EXPECT_FLOAT_EQ (kernel.stepped[1].second, 0.25f) << "7.49 is index 7, a quarter bar";
@@ -286,8 +287,10 @@ TEST (KernelInterface, RandomiseProposesValuesInsideEveryRange)
                 ASSERT_EQ (value, std::round (value)) << parameter->id;
 
             const float normalised = parameter->toNormalised (value);
-            sawLow[static_cast<size_t> (parameter->index)] = sawLow[static_cast<size_t> (parameter->index)] || normalised < 0.5f;
-            sawHigh[static_cast<size_t> (parameter->index)] = sawHigh[static_cast<size_t> (parameter->index)] || normalised > 0.5f;
+            sawLow[static_cast<size_t> (parameter->index)] =
+                sawLow[static_cast<size_t> (parameter->index)] || normalised < 0.5f;
+            sawHigh[static_cast<size_t> (parameter->index)] =
+                sawHigh[static_cast<size_t> (parameter->index)] || normalised > 0.5f;
         }
     }
 
@@ -306,8 +309,8 @@ TEST (KernelInterface, RandomiseKeepsAKernelsAdjustmentInsideTheRange)
     WildRandomKernel kernel;
     const auto proposal = kernel.randomise();
 
-    const auto resonance = std::find_if (proposal.begin(), proposal.end(),
-                                         [] (const auto& p) { return p.first->index == L::Resonance; });
+    const auto resonance =
+        std::find_if (proposal.begin(), proposal.end(), [] (const auto& p) { return p.first->index == L::Resonance; });
     ASSERT_NE (resonance, proposal.end());
     EXPECT_EQ (resonance->second, 24.0f);
 

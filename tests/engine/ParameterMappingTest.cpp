@@ -8,7 +8,7 @@
 
 TEST (ParameterMapping, PitchMappingSpansTheRangeInEqualMusicalSteps)
 {
-    std::vector<float> values { 0.0f, 0.5f, 1.0f, -0.5f, 1.5f };
+    std::vector<float> values {0.0f, 0.5f, 1.0f, -0.5f, 1.5f};
     ParameterMappings::pitchNormalisedToPlain (20.0f, 20000.0f, values.data(), values.size());
 
     EXPECT_NEAR (values[0], 20.0f, 0.02f);
@@ -20,7 +20,7 @@ TEST (ParameterMapping, PitchMappingSpansTheRangeInEqualMusicalSteps)
     // Each tenth of the normalised range is the same interval: 1000^0.1.
     for (int step = 0; step < 10; ++step)
     {
-        float pair[2] = { step * 0.1f, (step + 1) * 0.1f };
+        float pair[2] = {step * 0.1f, (step + 1) * 0.1f};
         ParameterMappings::pitchNormalisedToPlain (20.0f, 20000.0f, pair, 2);
         EXPECT_NEAR (pair[1] / pair[0], std::pow (1000.0, 0.1), 1.0e-4) << "step " << step;
     }
@@ -28,7 +28,7 @@ TEST (ParameterMapping, PitchMappingSpansTheRangeInEqualMusicalSteps)
 
 TEST (ParameterMapping, PitchMappingRoundTripsAndClampsPlainValues)
 {
-    std::vector<float> plain { 20.0f, 55.0f, 440.0f, 800.0f, 12345.0f, 20000.0f, 5.0f, 30000.0f };
+    std::vector<float> plain {20.0f, 55.0f, 440.0f, 800.0f, 12345.0f, 20000.0f, 5.0f, 30000.0f};
     auto values = plain;
     ParameterMappings::pitchPlainToNormalised (20.0f, 20000.0f, values.data(), values.size());
 
@@ -43,7 +43,7 @@ TEST (ParameterMapping, PitchMappingRoundTripsAndClampsPlainValues)
 
 TEST (ParameterMapping, CubicMappingGivesFineControlAtTheLowEnd)
 {
-    std::vector<float> values { 0.0f, 0.5f, 1.0f, 2.0f };
+    std::vector<float> values {0.0f, 0.5f, 1.0f, 2.0f};
     ParameterMappings::cubicNormalisedToPlain (0.0625f, 20.0f, values.data(), values.size());
 
     EXPECT_FLOAT_EQ (values[0], 0.0625f);
@@ -51,7 +51,7 @@ TEST (ParameterMapping, CubicMappingGivesFineControlAtTheLowEnd)
     EXPECT_FLOAT_EQ (values[2], 20.0f);
     EXPECT_FLOAT_EQ (values[3], 20.0f) << "above 1 clamps";
 
-    std::vector<float> plain { 0.0625f, 1.0f, 2.5546875f, 20.0f, 100.0f };
+    std::vector<float> plain {0.0625f, 1.0f, 2.5546875f, 20.0f, 100.0f};
     ParameterMappings::cubicPlainToNormalised (0.0625f, 20.0f, plain.data(), plain.size());
     EXPECT_NEAR (plain[2], 0.5f, 1.0e-6f);
     EXPECT_NEAR (plain[3], 1.0f, 1.0e-6f);

@@ -36,24 +36,24 @@ TEST (ParameterTable, EveryEntryHasItsIdRangeDefaultAndFlags)
 {
     namespace K = ParameterKind;
     const std::vector<Row> rows {
-        { 0, "Frequency", K::frequency, 20, 20000, 800, 128, Mapping::pitch, 1, 1 },
-        { 1, "Resonance", K::decibel, -24, 24, -3, 128, Mapping::linear, 1, 1 },
-        { 2, "InputGain", K::decibel, -12, 24, 0, 0, Mapping::linear, 0, 1 },
-        { 3, "Sensibility", K::decibel, -12, 24, 3, 0, Mapping::linear, 0, 1 },
-        { 4, "FilterType", K::integer, 0, 3, 0, 2, Mapping::linear, 0, 1 },
-        { 5, "EnvelopeAmount", K::percent, -100, 100, 0, 0, Mapping::linear, 0, 1 },
-        { 6, "EnvelopeAttack", K::time, 0, 500, 20, 0, Mapping::linear, 0, 1 },
-        { 7, "EnvelopeRelease", K::time, 50, 2000, 200, 0, Mapping::linear, 0, 1 },
-        { 9, "LfoSyncMode", K::onOff, 0, 1, 1, 2, Mapping::linear, 0, 1 },
-        { 10, "LfoSyncRate", K::integer, 0, 14, 0, 2, Mapping::linear, 0, 1 },
-        { 11, "LfoWaveform", K::integer, 0, 5, 0, 2, Mapping::linear, 0, 1 },
-        { 12, "LfoAmount", K::percent, 0, 100, 0, 0, Mapping::linear, 0, 1 },
-        { 13, "LfoRate", K::rate, 0.0625f, 20, 1, 0, Mapping::cubic, 0, 1 },
-        { 14, "LfoOffset", K::percent, 0, 100, 0, 0, Mapping::linear, 0, 1 },
-        { 15, "LfoStereoPhase", K::degrees, -180, 180, 0, 0, Mapping::linear, 0, 0.0027777778f },
-        { 17, "DoubleFilter", K::onOff, 0, 1, 0, 2, Mapping::linear, 0, 1 },
-        { 18, "OutputGain", K::decibel, -30, 12, 0, 0, Mapping::linear, 0, 1 },
-        { 19, "EffectDryWet", K::percent, 0, 100, 100, 0, Mapping::linear, 0, 1 },
+        {0, "Frequency", K::frequency, 20, 20000, 800, 128, Mapping::pitch, 1, 1},
+        {1, "Resonance", K::decibel, -24, 24, -3, 128, Mapping::linear, 1, 1},
+        {2, "InputGain", K::decibel, -12, 24, 0, 0, Mapping::linear, 0, 1},
+        {3, "Sensibility", K::decibel, -12, 24, 3, 0, Mapping::linear, 0, 1},
+        {4, "FilterType", K::integer, 0, 3, 0, 2, Mapping::linear, 0, 1},
+        {5, "EnvelopeAmount", K::percent, -100, 100, 0, 0, Mapping::linear, 0, 1},
+        {6, "EnvelopeAttack", K::time, 0, 500, 20, 0, Mapping::linear, 0, 1},
+        {7, "EnvelopeRelease", K::time, 50, 2000, 200, 0, Mapping::linear, 0, 1},
+        {9, "LfoSyncMode", K::onOff, 0, 1, 1, 2, Mapping::linear, 0, 1},
+        {10, "LfoSyncRate", K::integer, 0, 14, 0, 2, Mapping::linear, 0, 1},
+        {11, "LfoWaveform", K::integer, 0, 5, 0, 2, Mapping::linear, 0, 1},
+        {12, "LfoAmount", K::percent, 0, 100, 0, 0, Mapping::linear, 0, 1},
+        {13, "LfoRate", K::rate, 0.0625f, 20, 1, 0, Mapping::cubic, 0, 1},
+        {14, "LfoOffset", K::percent, 0, 100, 0, 0, Mapping::linear, 0, 1},
+        {15, "LfoStereoPhase", K::degrees, -180, 180, 0, 0, Mapping::linear, 0, 0.0027777778f},
+        {17, "DoubleFilter", K::onOff, 0, 1, 0, 2, Mapping::linear, 0, 1},
+        {18, "OutputGain", K::decibel, -30, 12, 0, 0, Mapping::linear, 0, 1},
+        {19, "EffectDryWet", K::percent, 0, 100, 100, 0, Mapping::linear, 0, 1},
     };
 
     const OrvaleFilterParameterList list;
@@ -92,10 +92,11 @@ TEST (ParameterTable, EveryEntryHasItsIdRangeDefaultAndFlags)
         }
 
         const bool stepped = (row.flags & ParameterFlags::stepped) != 0;
-        EXPECT_EQ (p->valueHolder->smoother == nullptr, stepped) << "only stepped parameters lack a smoother: " << row.id;
+        EXPECT_EQ (p->valueHolder->smoother == nullptr, stepped)
+            << "only stepped parameters lack a smoother: " << row.id;
     }
 
-    for (int meter : { 8, 16 })
+    for (int meter : {8, 16})
     {
         const auto* entry = list.getParameter (static_cast<uint64_t> (meter));
         ASSERT_NE (dynamic_cast<const ParameterUI*> (entry), nullptr) << meter;
@@ -110,11 +111,10 @@ TEST (ParameterTable, EveryEntryHasItsIdRangeDefaultAndFlags)
 TEST (ParameterTable, HostParametersFollowTheConstructionOrder)
 {
     const OrvaleFilterParameterList list;
-    const std::vector<std::string> expected { "InputGain",   "Sensibility",   "Frequency",       "Resonance",
-                                              "FilterType",  "EnvelopeAmount", "EnvelopeAttack", "EnvelopeRelease",
-                                              "LfoSyncMode", "LfoSyncRate",   "LfoWaveform",     "LfoAmount",
-                                              "LfoRate",     "LfoStereoPhase", "LfoOffset",      "DoubleFilter",
-                                              "OutputGain",  "EffectDryWet" };
+    const std::vector<std::string> expected {
+        "InputGain",      "Sensibility",     "Frequency",   "Resonance",    "FilterType",  "EnvelopeAmount",
+        "EnvelopeAttack", "EnvelopeRelease", "LfoSyncMode", "LfoSyncRate",  "LfoWaveform", "LfoAmount",
+        "LfoRate",        "LfoStereoPhase",  "LfoOffset",   "DoubleFilter", "OutputGain",  "EffectDryWet"};
 
     std::vector<std::string> ids;
     for (const auto* parameter : list.automatableParameters)
@@ -129,7 +129,8 @@ TEST (ParameterTable, HostParametersFollowTheConstructionOrder)
 TEST (ParameterTable, SyncRateIsASteppedIndexIntoFifteenFallingLengths)
 {
     const OrvaleFilterParameterList list;
-    const auto* syncRate = dynamic_cast<const SyncRateParameter*> (list.getParameter (OrvaleFilterParameterList::LfoSyncRate));
+    const auto* syncRate =
+        dynamic_cast<const SyncRateParameter*> (list.getParameter (OrvaleFilterParameterList::LfoSyncRate));
     ASSERT_NE (syncRate, nullptr);
 
     ASSERT_EQ (syncRate->rates.size(), 15u);
@@ -146,8 +147,8 @@ TEST (ParameterTable, SyncRateIsASteppedIndexIntoFifteenFallingLengths)
 TEST (ParameterTable, ListLevelAnswers)
 {
     const OrvaleFilterParameterList list;
-    EXPECT_EQ (list.getRandomiseExclusions(), std::vector<int> { OrvaleFilterParameterList::OutputGain });
-    EXPECT_EQ (list.getPrincipalParameters(), (std::vector<int> { 0, 1, 18, 19 }));
+    EXPECT_EQ (list.getRandomiseExclusions(), std::vector<int> {OrvaleFilterParameterList::OutputGain});
+    EXPECT_EQ (list.getPrincipalParameters(), (std::vector<int> {0, 1, 18, 19}));
     EXPECT_TRUE (list.isAvailable());
     EXPECT_EQ (list.rampSamples.load(), 0u);
 }

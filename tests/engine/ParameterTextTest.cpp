@@ -39,30 +39,30 @@ TEST (ParameterText, EveryKindFormatsNumberAndUnitWithoutSpace)
 {
     namespace K = ParameterKind;
     const std::vector<TextCase> cases {
-        { "time below a second", makeSpec (0, 500, K::time), 999.4f, "999ms" },
-        { "time at a second", makeSpec (0, 2000, K::time), 1000.0f, "1.0s" },
-        { "time above a second", makeSpec (0, 2000, K::time), 1500.0f, "1.5s" },
-        { "time zero", makeSpec (0, 500, K::time), 0.0f, "0ms" },
-        { "rate in hertz", makeSpec (0.0625f, 20, K::rate, ParameterFlags::rateInHertz), 2.5f, "2.50Hz" },
-        { "frequency", makeSpec (20, 20000, K::frequency), 800.0f, "800Hz" },
-        { "frequency below ten", makeSpec (0, 20000, K::frequency), 9.5f, "9.5Hz" },
-        { "frequency maximum", makeSpec (20, 20000, K::frequency), 20000.0f, "20000Hz" },
-        { "decibel negative", makeSpec (-24, 24, K::decibel), -3.0f, "-3dB" },
-        { "decibel maximum", makeSpec (-24, 24, K::decibel), 24.0f, "24dB" },
-        { "decibel rounds to minus zero", makeSpec (-24, 24, K::decibel), -0.3f, "-0dB" },
-        { "switch just below half", makeSpec (0, 1, K::onOff), 0.4f, "Off" },
-        { "switch just above half", makeSpec (0, 1, K::onOff), 0.6f, "On" },
-        { "switch rounds to one", makeSpec (0, 1, K::onOff), 1.4f, "On" },
-        { "switch two is not on", makeSpec (0, 1, K::onOff), 2.0f, "Off" },
-        { "degrees", makeSpec (-180, 180, K::degrees), 90.0f, "90\xC2\xB0" },
-        { "unit range positive", makeSpec (-0.5f, 0.5f, K::number), 0.25f, ".25" },
-        { "unit range negative", makeSpec (-0.5f, 0.5f, K::number), -0.1f, "-.10" },
-        { "percent", makeSpec (-100, 100, K::percent), -50.0f, "-50%" },
-        { "integer", makeSpec (0, 5, K::integer), 3.0f, "3" },
-        { "seconds", makeSpec (0, 10, K::seconds), 2.5f, "2.5s" },
-        { "plain number", makeSpec (0, 10, K::number), 3.14159f, "3.1" },
-        { "semitones show no unit", makeSpec (-24, 24, K::semitones), 1.5f, "1.5" },
-        { "unknown kind", makeSpec (0, 10, 42), 2.0f, "2.0" },
+        {"time below a second", makeSpec (0, 500, K::time), 999.4f, "999ms"},
+        {"time at a second", makeSpec (0, 2000, K::time), 1000.0f, "1.0s"},
+        {"time above a second", makeSpec (0, 2000, K::time), 1500.0f, "1.5s"},
+        {"time zero", makeSpec (0, 500, K::time), 0.0f, "0ms"},
+        {"rate in hertz", makeSpec (0.0625f, 20, K::rate, ParameterFlags::rateInHertz), 2.5f, "2.50Hz"},
+        {"frequency", makeSpec (20, 20000, K::frequency), 800.0f, "800Hz"},
+        {"frequency below ten", makeSpec (0, 20000, K::frequency), 9.5f, "9.5Hz"},
+        {"frequency maximum", makeSpec (20, 20000, K::frequency), 20000.0f, "20000Hz"},
+        {"decibel negative", makeSpec (-24, 24, K::decibel), -3.0f, "-3dB"},
+        {"decibel maximum", makeSpec (-24, 24, K::decibel), 24.0f, "24dB"},
+        {"decibel rounds to minus zero", makeSpec (-24, 24, K::decibel), -0.3f, "-0dB"},
+        {"switch just below half", makeSpec (0, 1, K::onOff), 0.4f, "Off"},
+        {"switch just above half", makeSpec (0, 1, K::onOff), 0.6f, "On"},
+        {"switch rounds to one", makeSpec (0, 1, K::onOff), 1.4f, "On"},
+        {"switch two is not on", makeSpec (0, 1, K::onOff), 2.0f, "Off"},
+        {"degrees", makeSpec (-180, 180, K::degrees), 90.0f, "90\xC2\xB0"},
+        {"unit range positive", makeSpec (-0.5f, 0.5f, K::number), 0.25f, ".25"},
+        {"unit range negative", makeSpec (-0.5f, 0.5f, K::number), -0.1f, "-.10"},
+        {"percent", makeSpec (-100, 100, K::percent), -50.0f, "-50%"},
+        {"integer", makeSpec (0, 5, K::integer), 3.0f, "3"},
+        {"seconds", makeSpec (0, 10, K::seconds), 2.5f, "2.5s"},
+        {"plain number", makeSpec (0, 10, K::number), 3.14159f, "3.1"},
+        {"semitones show no unit", makeSpec (-24, 24, K::semitones), 1.5f, "1.5"},
+        {"unknown kind", makeSpec (0, 10, 42), 2.0f, "2.0"},
     };
 
     for (const auto& c : cases)
@@ -86,7 +86,7 @@ TEST (ParameterText, RateWithoutHertzFlagShowsThePeriod)
 TEST (ParameterText, ChoiceValuesShowTheirValueWithOnlyTheDecimalsNeeded)
 {
     auto spec = makeSpec (0, 2, ParameterKind::integer);
-    spec.choiceValues = { 0.5f, 2.0f, 0.375f };
+    spec.choiceValues = {0.5f, 2.0f, 0.375f};
     const Parameter parameter (0, "Choice", spec, 0.0f);
 
     EXPECT_EQ (parameter.valueToText (0.0f), "0.5");
@@ -110,8 +110,8 @@ TEST (ParameterText, SyncRatesReadAsMusicalLengths)
     const auto* syncRate = filterList().getRangedParameter (OrvaleFilterParameterList::LfoSyncRate);
     ASSERT_NE (syncRate, nullptr);
 
-    const std::vector<std::string> expected { "4bars", "2bars", "1bar", "1/2",  "3/8",  "1/3",  "5/16", "1/4",
-                                              "3/16",  "1/6",   "1/8",  "1/12", "1/16", "1/24", "1/32" };
+    const std::vector<std::string> expected {"4bars", "2bars", "1bar", "1/2",  "3/8",  "1/3",  "5/16", "1/4",
+                                             "3/16",  "1/6",   "1/8",  "1/12", "1/16", "1/24", "1/32"};
 
     for (size_t i = 0; i < expected.size(); ++i)
         EXPECT_EQ (syncRate->valueToText (static_cast<float> (i)), expected[i]) << "index " << i;
@@ -124,8 +124,7 @@ TEST (ParameterText, SyncRatesReadAsMusicalLengths)
 
 TEST (ParameterText, SyncRateWithZeroNumeratorReadsZero)
 {
-    const SyncRateParameter parameter (0, "Rate", makeSpec (0, 1, ParameterKind::integer), { { 0, 1 }, { 1, 4 } }, 0,
-                                       { 1, 4 });
+    const SyncRateParameter parameter (0, "Rate", makeSpec (0, 1, ParameterKind::integer), {{0, 1}, {1, 4}}, 0, {1, 4});
 
     EXPECT_EQ (parameter.valueToText (0.0f), "0");
     EXPECT_EQ (parameter.defaultValue, 1.0f) << "the default is the position of the default rate";
@@ -141,12 +140,17 @@ TEST (ParameterText, FilterDefaultsReadAsTheHostShowsThem)
     };
     using L = OrvaleFilterParameterList;
     const std::vector<Case> cases {
-        { L::InputGain, 0.0f, "0dB" },          { L::Frequency, 800.0f, "800Hz" },
-        { L::Resonance, -3.0f, "-3dB" },        { L::EnvelopeAttack, 20.0f, "20ms" },
-        { L::EnvelopeRelease, 2000.0f, "2.0s" }, { L::EnvelopeAmount, -50.0f, "-50%" },
-        { L::LfoStereoPhase, 90.0f, "90\xC2\xB0" }, { L::FilterType, 3.0f, "3" },
-        { L::LfoWaveform, 5.0f, "5" },           { L::LfoSyncMode, 1.0f, "On" },
-        { L::DoubleFilter, 0.0f, "Off" },
+        {L::InputGain, 0.0f, "0dB"},
+        {L::Frequency, 800.0f, "800Hz"},
+        {L::Resonance, -3.0f, "-3dB"},
+        {L::EnvelopeAttack, 20.0f, "20ms"},
+        {L::EnvelopeRelease, 2000.0f, "2.0s"},
+        {L::EnvelopeAmount, -50.0f, "-50%"},
+        {L::LfoStereoPhase, 90.0f, "90\xC2\xB0"},
+        {L::FilterType, 3.0f, "3"},
+        {L::LfoWaveform, 5.0f, "5"},
+        {L::LfoSyncMode, 1.0f, "On"},
+        {L::DoubleFilter, 0.0f, "Off"},
     };
 
     for (const auto& c : cases)

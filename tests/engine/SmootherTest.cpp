@@ -12,7 +12,7 @@ namespace
 std::vector<float> render (ParameterSmoother& smoother, uint64_t numSamples)
 {
     smoother.renderBlock (numSamples);
-    return { smoother.getBuffer(), smoother.getBuffer() + numSamples };
+    return {smoother.getBuffer(), smoother.getBuffer() + numSamples};
 }
 } // namespace
 
@@ -90,7 +90,7 @@ TEST (Smoother, IntegerTargetsRoundHalfAwayFromZero)
         float expected;
     };
 
-    for (const auto& c : { Case { 2.5f, 3.0f }, Case { -2.5f, -3.0f }, Case { 1.49f, 1.0f }, Case { -0.4f, -0.0f } })
+    for (const auto& c : {Case {2.5f, 3.0f}, Case {-2.5f, -3.0f}, Case {1.49f, 1.0f}, Case {-0.4f, -0.0f}})
     {
         ParameterSmoother smoother;
         smoother.setTarget (c.value, 32, true);
@@ -160,11 +160,11 @@ TEST (ParameterBufferListTest, EntriesGrowOnDemandAndStartEmpty)
 TEST (ParameterBufferListTest, ModulatedEntriesReadTheirOwnBufferForChannelZeroOnly)
 {
     ParameterBufferList list;
-    list.addModulationBuffers ({ { 4, true }, { 1, false } });
+    list.addModulationBuffers ({{4, true}, {1, false}});
     EXPECT_EQ (list.channelCount, 1);
     EXPECT_FALSE (list.getEntry (1).perChannel);
 
-    const float smoothed[4] = { 1, 2, 3, 4 };
+    const float smoothed[4] = {1, 2, 3, 4};
     list.getEntry (4).values = smoothed;
     list.getEntry (1).values = smoothed;
 

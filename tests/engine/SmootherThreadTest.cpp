@@ -20,32 +20,34 @@ TEST (SmootherThread, ParameterStormWhileRenderingStaysInRangeAndEndsAtTheLastTa
     kernel.prepareBlocks();
 
     std::vector<float> left (256, 0.1f), right (256, -0.1f);
-    float* channels[2] = { left.data(), right.data() };
+    float* channels[2] = {left.data(), right.data()};
     kernel.inputs[0] = channels;
     kernel.outputs[0] = channels;
 
     const float lowNote = OrvaleDSP::noteFromFrequency (20.0f);
     const float highNote = OrvaleDSP::noteFromFrequency (20000.0f);
-    std::atomic<bool> stormDone { false };
+    std::atomic<bool> stormDone {false};
     constexpr float lastFrequency = 1000.0f;
     constexpr float lastResonance = 6.0f;
 
-    std::thread storm ([&] {
-        std::mt19937 random (1234);
-        std::uniform_real_distribution<float> wide (-50000.0f, 50000.0f);
-
-        for (int i = 0; i < 20000; ++i)
+    std::thread storm (
+        [&]
         {
-            kernel.setParameter (L::Frequency, wide (random), 64);
-            kernel.setParameter (L::Resonance, wide (random), 0);
-            kernel.setParameter (L::FilterType, wide (random), 0);
-            kernel.setParameter (L::LfoSyncRate, wide (random), 0);
-        }
+            std::mt19937 random (1234);
+            std::uniform_real_distribution<float> wide (-50000.0f, 50000.0f);
 
-        kernel.setParameter (L::Frequency, lastFrequency, 64);
-        kernel.setParameter (L::Resonance, lastResonance, 64);
-        stormDone.store (true);
-    });
+            for (int i = 0; i < 20000; ++i)
+            {
+                kernel.setParameter (L::Frequency, wide (random), 64);
+                kernel.setParameter (L::Resonance, wide (random), 0);
+                kernel.setParameter (L::FilterType, wide (random), 0);
+                kernel.setParameter (L::LfoSyncRate, wide (random), 0);
+            }
+
+            kernel.setParameter (L::Frequency, lastFrequency, 64);
+            kernel.setParameter (L::Resonance, lastResonance, 64);
+            stormDone.store (true);
+        });
 
     // The smoothers' own buffers hold each block's smoothed run.
     const auto& list = kernel.getParameterList();
@@ -54,7 +56,7 @@ TEST (SmootherThread, ParameterStormWhileRenderingStaysInRangeAndEndsAtTheLastTa
     bool inRange = true;
     int blocks = 0;
 
-    while (! stormDone.load() || blocks < 4)
+    while (!stormDone.load() || blocks < 4)
     {
         kernel.process (256);
 

@@ -69,8 +69,8 @@ public:
     FractionalDefaultsList()
     {
         setIndexCount (3);
-        addSimpleParameter (0, "Steps", -2.9f, 7.8f, 0.9f, ParameterKind::integer, { ParameterFlags::stepped });
-        addSimpleParameter (1, "Switch", 0.0f, 1.0f, 0.2f, ParameterKind::onOff, { ParameterFlags::stepped });
+        addSimpleParameter (0, "Steps", -2.9f, 7.8f, 0.9f, ParameterKind::integer, {ParameterFlags::stepped});
+        addSimpleParameter (1, "Switch", 0.0f, 1.0f, 0.2f, ParameterKind::onOff, {ParameterFlags::stepped});
         addSimpleParameter (2, "NegativeSteps", -5.0f, 5.0f, -0.9f, ParameterKind::integer, {});
     }
 
@@ -94,8 +94,8 @@ TEST_F (ProcessorTest, HostSeesEighteenParametersInTableOrderWithTheirTypesRange
     ASSERT_EQ (parameters.size(), 18);
     ASSERT_EQ (table.size(), 18u);
 
-    const std::set<std::string> integers { "FilterType", "LfoSyncRate", "LfoWaveform" };
-    const std::set<std::string> switches { "LfoSyncMode", "DoubleFilter" };
+    const std::set<std::string> integers {"FilterType", "LfoSyncRate", "LfoWaveform"};
+    const std::set<std::string> switches {"LfoSyncMode", "DoubleFilter"};
 
     for (int i = 0; i < parameters.size(); ++i)
     {
@@ -144,11 +144,11 @@ TEST_F (ProcessorTest, HostTextsComeFromTheParameterDescriptions)
         const char* text;
     };
 
-    for (const auto& c : { Case { "Frequency", 800.0f, "800Hz" }, Case { "Resonance", -3.0f, "-3dB" },
-                           Case { "EnvelopeRelease", 2000.0f, "2.0s" }, Case { "EnvelopeAttack", 20.0f, "20ms" },
-                           Case { "LfoSyncRate", 0.0f, "4bars" }, Case { "LfoSyncRate", 6.0f, "5/16" },
-                           Case { "FilterType", 2.0f, "2" }, Case { "LfoStereoPhase", 90.0f, "90\xC2\xB0" },
-                           Case { "LfoRate", 4.0f, "250ms" }, Case { "EffectDryWet", 100.0f, "100%" } })
+    for (const auto& c : {Case {"Frequency", 800.0f, "800Hz"}, Case {"Resonance", -3.0f, "-3dB"},
+                          Case {"EnvelopeRelease", 2000.0f, "2.0s"}, Case {"EnvelopeAttack", 20.0f, "20ms"},
+                          Case {"LfoSyncRate", 0.0f, "4bars"}, Case {"LfoSyncRate", 6.0f, "5/16"},
+                          Case {"FilterType", 2.0f, "2"}, Case {"LfoStereoPhase", 90.0f, "90\xC2\xB0"},
+                          Case {"LfoRate", 4.0f, "250ms"}, Case {"EffectDryWet", 100.0f, "100%"}})
     {
         auto& host = hostParameter (processor, c.id);
         EXPECT_EQ (host.getText (host.convertTo0to1 (c.plain), 32), juce::String::fromUTF8 (c.text)) << c.id;
@@ -180,17 +180,17 @@ TEST_F (ProcessorTest, MappedParametersOfferTheHostOneThousandAndOnePositions)
                      std::pow (1000.0, 0.1), 2.0e-3)
             << "step " << step;
 
-    for (auto* host : { &frequency, &lfoRate })
+    for (auto* host : {&frequency, &lfoRate})
     {
         std::set<float> positions;
         for (int i = 0; i <= 20000; ++i)
             positions.insert (host->convertFrom0to1 (static_cast<float> (i) / 20000.0f));
         EXPECT_EQ (positions.size(), 1001u) << host->paramID;
 
-        for (float plain : { 33.3f, 777.7f, 12345.6f })
+        for (float plain : {33.3f, 777.7f, 12345.6f})
         {
-            const float normalised = host->convertTo0to1 (juce::jlimit (host->getNormalisableRange().start,
-                                                                        host->getNormalisableRange().end, plain));
+            const float normalised = host->convertTo0to1 (
+                juce::jlimit (host->getNormalisableRange().start, host->getNormalisableRange().end, plain));
             EXPECT_NEAR (normalised * 1000.0f, std::round (normalised * 1000.0f), 1.0e-3f) << host->paramID;
         }
     }
@@ -282,10 +282,10 @@ TEST_F (ProcessorTest, AcceptsOnlyMatchingMonoOrStereoLayouts)
         bool accepted;
     };
 
-    for (const auto& c : { Case { stereo, stereo, true }, Case { mono, mono, true }, Case { stereo, mono, false },
-                           Case { mono, stereo, false }, Case { none, stereo, false }, Case { none, mono, false },
-                           Case { juce::AudioChannelSet::create5point1(), juce::AudioChannelSet::create5point1(), false },
-                           Case { stereo, none, false } })
+    for (const auto& c : {Case {stereo, stereo, true}, Case {mono, mono, true}, Case {stereo, mono, false},
+                          Case {mono, stereo, false}, Case {none, stereo, false}, Case {none, mono, false},
+                          Case {juce::AudioChannelSet::create5point1(), juce::AudioChannelSet::create5point1(), false},
+                          Case {stereo, none, false}})
     {
         juce::AudioProcessor::BusesLayout layout;
         layout.inputBuses.add (c.input);
@@ -298,7 +298,7 @@ TEST_F (ProcessorTest, AcceptsOnlyMatchingMonoOrStereoLayouts)
 TEST_F (ProcessorTest, MonoInstancePreparesOneChannelAndFillsOnlyChannelZero)
 {
     RecordingProcessor processor;
-    ASSERT_TRUE (processor.setBusesLayout ({ { juce::AudioChannelSet::mono() }, { juce::AudioChannelSet::mono() } }));
+    ASSERT_TRUE (processor.setBusesLayout ({{juce::AudioChannelSet::mono()}, {juce::AudioChannelSet::mono()}}));
     processor.prepareToPlay (48000.0, 256);
     EXPECT_EQ (processor.getKernel().getNumChannels(), 1);
 
@@ -323,8 +323,8 @@ TEST_F (ProcessorTest, LongHostBlocksReachTheKernelInPiecesOfAtMost4096)
 
     const auto& calls = processor.recorder.calls;
     ASSERT_EQ (calls.size(), 3u);
-    const uint64_t lengths[] = { 4096, 4096, 1808 };
-    const int offsets[] = { 0, 4096, 8192 };
+    const uint64_t lengths[] = {4096, 4096, 1808};
+    const int offsets[] = {0, 4096, 8192};
 
     for (size_t i = 0; i < 3; ++i)
     {
@@ -358,11 +358,11 @@ TEST_F (ProcessorTest, TransportComesFromThePlayHeadOrKeepsItsLastValues)
     TestPlayHead playHead;
     juce::AudioPlayHead::PositionInfo position;
     position.setBpm (93.5);
-    position.setTimeSignature (juce::AudioPlayHead::TimeSignature { 7, 8 });
+    position.setTimeSignature (juce::AudioPlayHead::TimeSignature {7, 8});
     position.setPpqPosition (12.25);
     position.setIsPlaying (true);
     position.setTimeInSamples (48000);
-    position.setLoopPoints (juce::AudioPlayHead::LoopPoints { 4.0, 8.0 });
+    position.setLoopPoints (juce::AudioPlayHead::LoopPoints {4.0, 8.0});
     playHead.answer = position;
     processor.setPlayHead (&playHead);
 
@@ -397,8 +397,8 @@ TEST_F (ProcessorTest, MidiEventsReachTheKernelInOrder)
 
     const auto& received = processor.recorder.midi;
     ASSERT_EQ (received.size(), 2u);
-    EXPECT_EQ (received[0].first, (std::vector<uint8_t> { 0x90, 60, 100 }));
-    EXPECT_EQ (received[1].first, (std::vector<uint8_t> { 0xB1, 7, 64 }));
+    EXPECT_EQ (received[0].first, (std::vector<uint8_t> {0x90, 60, 100}));
+    EXPECT_EQ (received[1].first, (std::vector<uint8_t> {0xB1, 7, 64}));
     EXPECT_GE (received[0].second, 3);
     EXPECT_GT (received[1].second, received[0].second);
 }

@@ -11,7 +11,7 @@
 #include <vector>
 
 #if defined(__SSE__) || defined(__x86_64__)
-    #include <xmmintrin.h>
+#include <xmmintrin.h>
 #endif
 
 namespace ProcessorTestSupport
@@ -50,7 +50,8 @@ public:
         TransportInfo transport;
     };
 
-    RecordingKernel() : FilterDSPKernel (std::make_unique<OrvaleFilterParameterList>())
+    RecordingKernel()
+        : FilterDSPKernel (std::make_unique<OrvaleFilterParameterList>())
     {
         buffers.ensureSize (parameterList->size());
         calls.reserve (64);
@@ -78,7 +79,10 @@ public:
         midi.emplace_back (std::vector<uint8_t> (data, data + numBytes), timestamp);
     }
 
-    void steppedParameterChanged (uint64_t index, float value) override { stepped.emplace_back (index, value); }
+    void steppedParameterChanged (uint64_t index, float value) override
+    {
+        stepped.emplace_back (index, value);
+    }
     void reset() override {}
 
     ParameterBufferList buffers;
@@ -91,7 +95,10 @@ public:
 class RecordingProcessor : public EffectProcessor
 {
 public:
-    RecordingProcessor() : RecordingProcessor (std::make_unique<RecordingKernel>()) {}
+    RecordingProcessor()
+        : RecordingProcessor (std::make_unique<RecordingKernel>())
+    {
+    }
 
     juce::AudioProcessorEditor* createEditor() override { return nullptr; }
 
@@ -99,7 +106,8 @@ public:
 
 private:
     explicit RecordingProcessor (std::unique_ptr<RecordingKernel> k)
-        : EffectProcessor (std::move (k), "ftprs", "orvlfilter", nullptr, 0, "Default", std::make_unique<PresetParser>(),
+        : EffectProcessor (std::move (k), "ftprs", "orvlfilter", nullptr, 0, "Default",
+                           std::make_unique<PresetParser>(),
                            BusesProperties()
                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true))

@@ -108,7 +108,8 @@ TEST_F (StateTest, ChunkIsTheMagicTheLengthOneLineOfXmlAndAZeroByte)
             << parameter->id;
     }
 
-    EXPECT_NE (text.find ("id=\"Resonance\" value=\"-3.0\""), std::string::npos) << "doubles as the framework writes them";
+    EXPECT_NE (text.find ("id=\"Resonance\" value=\"-3.0\""), std::string::npos)
+        << "doubles as the framework writes them";
     EXPECT_NE (text.find ("id=\"LfoSyncMode\" value=\"1.0\""), std::string::npos);
 }
 
@@ -166,8 +167,9 @@ TEST_F (StateTest, RestoreLeavesThePresetNameForTheEditor)
 {
     FilterProcessor processor;
     processor.prepareToPlay (48000.0, 512);
-    const auto text = std::string ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Parameters PresetName=\"NO SUCH PRESET\" "
-                                   "HasPresetBeenModified=\"0\"><PARAM id=\"Frequency\" value=\"440.0\"/></Parameters>");
+    const auto text =
+        std::string ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Parameters PresetName=\"NO SUCH PRESET\" "
+                     "HasPresetBeenModified=\"0\"><PARAM id=\"Frequency\" value=\"440.0\"/></Parameters>");
     restore (processor, chunk (text, static_cast<uint32_t> (text.size())));
 
     EXPECT_TRUE (processor.stateRestored.load());
@@ -256,23 +258,23 @@ TEST_F (StateTest, MalformedChunksChangeNothing)
     };
 
     std::vector<Case> cases;
-    cases.push_back ({ "empty", juce::MemoryBlock() });
-    cases.push_back ({ "shorter than nine bytes", juce::MemoryBlock (valid.getData(), 8) });
+    cases.push_back ({"empty", juce::MemoryBlock()});
+    cases.push_back ({"shorter than nine bytes", juce::MemoryBlock (valid.getData(), 8)});
     auto wrongMagic = valid;
     static_cast<char*> (wrongMagic.getData())[3] = '?';
-    cases.push_back ({ "wrong magic", wrongMagic });
-    cases.push_back ({ "zero length", chunk (goodText, 0) });
-    cases.push_back ({ "length with the top bit set", chunk (goodText, 0x80000000u | 100u) });
-    cases.push_back ({ "nine bytes, one letter", chunk ("A", 1, false) });
-    cases.push_back ({ "text that is not XML", chunk ("hello there", 11) });
+    cases.push_back ({"wrong magic", wrongMagic});
+    cases.push_back ({"zero length", chunk (goodText, 0)});
+    cases.push_back ({"length with the top bit set", chunk (goodText, 0x80000000u | 100u)});
+    cases.push_back ({"nine bytes, one letter", chunk ("A", 1, false)});
+    cases.push_back ({"text that is not XML", chunk ("hello there", 11)});
     const std::string preset = "<Preset><PARAM id=\"OutputGain\" value=\"-20.0\"/></Preset>";
-    cases.push_back ({ "foreign root", chunk (preset, static_cast<uint32_t> (preset.size())) });
+    cases.push_back ({"foreign root", chunk (preset, static_cast<uint32_t> (preset.size()))});
     const std::string lowerCase = "<parameters><PARAM id=\"OutputGain\" value=\"-20.0\"/></parameters>";
-    cases.push_back ({ "root in the wrong case", chunk (lowerCase, static_cast<uint32_t> (lowerCase.size())) });
-    for (size_t cut : { size_t (50), goodText.size() - 20, goodText.size() - 5 })
+    cases.push_back ({"root in the wrong case", chunk (lowerCase, static_cast<uint32_t> (lowerCase.size()))});
+    for (size_t cut : {size_t (50), goodText.size() - 20, goodText.size() - 5})
     {
         const std::string truncated = goodText.substr (0, cut);
-        cases.push_back ({ "XML cut short", chunk (truncated, static_cast<uint32_t> (truncated.size())) });
+        cases.push_back ({"XML cut short", chunk (truncated, static_cast<uint32_t> (truncated.size()))});
     }
 
     for (const auto& c : cases)
