@@ -1,11 +1,14 @@
 #include "ui/containers/ContainerBuilder.h"
 
 #include "params/Parameter.h"
+#include "params/ParameterUI.h"
 #include "ui/containers/KnobContainer.h"
 #include "ui/containers/OnOffContainer.h"
 #include "ui/containers/RadioContainer.h"
 #include "ui/containers/SliderContainer.h"
 #include "ui/design/ControlDescriptor.h"
+#include "ui/displays/FilterContainer.h"
+#include "ui/displays/PeakMeterContainer.h"
 
 UIContainer* ContainerBuilder::build (const ParameterBase* parameter, std::string caption, int kind,
                                       std::vector<const ParameterBase*> extraParameters,
@@ -25,11 +28,16 @@ UIContainer* ContainerBuilder::build (const ParameterBase* parameter, std::strin
         case ContainerKind::radio:
             return new RadioContainer (ranged, captionText, std::move (itemLabels));
         case 1:
-        case 6:
-        case ContainerKind::filterXYPad:
             // The second axis is part of the description; a pad without one is a broken design.
             (void) extraParameters.at (0);
             return nullptr;
+        case 6:
+            return new XYControlContainer<XYControlView> (
+                ranged, dynamic_cast<const Parameter*> (extraParameters.at (0)), captionText);
+        case ContainerKind::filterXYPad:
+            return new FilterContainer (ranged, dynamic_cast<const Parameter*> (extraParameters.at (0)), captionText);
+        case ContainerKind::peakMeter:
+            return new PeakMeterContainer (dynamic_cast<const ParameterUI*> (parameter), captionText);
         case 10:
             (void) extraParameters.at (4);
             return nullptr;

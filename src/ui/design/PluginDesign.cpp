@@ -1,6 +1,6 @@
 #include "ui/design/PluginDesign.h"
 
-#include "ui/editor/HeaderBar.h"
+#include "ui/presets/PluginHeader.h"
 
 PluginDesign::PluginDesign() = default;
 
@@ -18,6 +18,6 @@ void PluginDesign::setUp (const juce::String& productCode)
     auto secondaryImage = getSecondaryHeaderImage();
     auto headerImage = getHeaderImage();
 
-    header = std::make_unique<HeaderBar> (appLogo, headerImage, secondaryImage, makerLogo, tags, packInfo,
-                                          productCode);
+    header = std::make_unique<PluginHeader> (appLogo, headerImage, secondaryImage, makerLogo, tags, packInfo,
+                                             productCode);
 }

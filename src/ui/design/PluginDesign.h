@@ -3,6 +3,7 @@
 #include "ui/design/ControlDescriptor.h"
 #include "ui/design/EnableRule.h"
 #include "ui/design/SwitchRule.h"
+#include "ui/presets/PluginHeader.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -11,7 +12,6 @@
 #include <vector>
 
 class Page;
-class HeaderBar;
 
 /**
     A plug-in's editor described as data: window size and zoom range, pages of
@@ -52,7 +52,7 @@ public:
     std::vector<Page*> pages;
     std::map<int, ControlDescriptor> controlDescriptors;
     /** The header bar created by setUp. */
-    std::unique_ptr<HeaderBar> header;
+    std::unique_ptr<PluginHeader> header;
     int preferredWidth = 880;
     int preferredHeight = 390;
     float minimumScale = 0.8f;
