@@ -16,10 +16,6 @@ juce::String toJuce (const std::string& text)
     return juce::String::fromUTF8 (text.c_str());
 }
 
-bool isSame (const char* id, const juce::String& parameterId)
-{
-    return parameterId == juce::String::fromUTF8 (id);
-}
 } // namespace
 
 Editor::Editor (PluginProcessor& processorToShow, PluginDesign* designToUse, ContainerBuilder* builderToUse)
@@ -45,6 +41,9 @@ Editor::Editor (PluginProcessor& processorToShow, PluginDesign* designToUse, Con
     selectorLook.largeFont = true;
 
     design->setUp (processor.productCode);
+    enableRules = design->getEnableRules();
+    switchRules = design->getSwitchRules();
+    collectRuleInputs();
 
     buildContainers (*builder);
 
@@ -95,9 +94,9 @@ Editor::~Editor()
         delete container;
     containers.clear();
 
-    for (auto* rule : design->getEnableRules())
+    for (auto* rule : enableRules)
         delete rule;
-    for (auto* rule : design->getSwitchRules())
+    for (auto* rule : switchRules)
         delete rule;
 
     design.reset();
@@ -165,13 +164,13 @@ void Editor::initialiseRules()
         return value != nullptr ? (int) value->load() : 0;
     };
 
-    for (auto* rule : design->getEnableRules())
+    for (auto* rule : enableRules)
     {
         for (auto& condition : rule->conditions)
             condition.currentValue = currentValueOf (condition.parameterId);
         rule->dirty = true;
     }
-    for (auto* rule : design->getSwitchRules())
+    for (auto* rule : switchRules)
     {
         rule->currentValue = currentValueOf (rule->parameterId);
         rule->dirty = true;
@@ -246,23 +245,33 @@ void Editor::resized()
     }
 }
 
+void Editor::collectRuleInputs()
+{
+    for (auto* rule : enableRules)
+    {
+        // Only a rule's first condition on a parameter follows it.
+        juce::StringArray seen;
+        for (auto& condition : rule->conditions)
+        {
+            const auto id = juce::String::fromUTF8 (condition.parameterId);
+            if (seen.contains (id))
+                continue;
+            seen.add (id);
+            ruleInputs.push_back ({ id, &condition.currentValue, &rule->dirty });
+        }
+    }
+    for (auto* rule : switchRules)
+        ruleInputs.push_back ({ juce::String::fromUTF8 (rule->parameterId), &rule->currentValue, &rule->dirty });
+}
+
 void Editor::parameterChanged (const juce::String& parameterId, float newValue)
 {
-    // May run on the audio thread: store and flag only.
-    for (auto* rule : design->getEnableRules())
-        for (auto& condition : rule->conditions)
-            if (isSame (condition.parameterId, parameterId))
-            {
-                condition.currentValue = (int) newValue;
-                rule->dirty = true;
-                break;
-            }
-
-    for (auto* rule : design->getSwitchRules())
-        if (isSame (rule->parameterId, parameterId))
+    // May run on the audio thread: store and flag only, without allocating.
+    for (auto& input : ruleInputs)
+        if (input.parameterId == parameterId)
         {
-            rule->currentValue = (int) newValue;
-            rule->dirty = true;
+            input.currentValue->set ((int) newValue);
+            input.dirty->set (true);
         }
 }
 
@@ -277,7 +286,7 @@ void Editor::timerCallback()
 
 void Editor::applyRules()
 {
-    for (auto* rule : design->getEnableRules())
+    for (auto* rule : enableRules)
     {
         if (! rule->dirty.exchange (false))
             continue;
@@ -287,7 +296,7 @@ void Editor::applyRules()
                 container->setDisabled (disabled);
     }
 
-    for (auto* rule : design->getSwitchRules())
+    for (auto* rule : switchRules)
     {
         if (! rule->dirty.exchange (false))
             continue;

@@ -60,11 +60,25 @@ public:
     std::unique_ptr<ControlEditorOverlay> controlEditorOverlay;
     std::unique_ptr<PageSelector> pageSelector;
     bool initialised = false;
+    /** The design's rules, fetched once; the editor deletes them. */
+    std::vector<EnableRule*> enableRules;
+    std::vector<SwitchRule*> switchRules;
 
 private:
+    /** Where a parameter's value goes for the rules: filled at construction so the listener never allocates. */
+    struct RuleInput
+    {
+        juce::String parameterId;
+        RelaxedAtomic<int>* currentValue;
+        RelaxedAtomic<bool>* dirty;
+    };
+
     void buildContainers (ContainerBuilder& builder);
+    void collectRuleInputs();
     void initialiseRules();
     void setInitialSize();
+
+    std::vector<RuleInput> ruleInputs;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Editor)
 };
