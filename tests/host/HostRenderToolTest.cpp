@@ -117,6 +117,51 @@ TEST (HostRenderTool, SettingsAndTheInputFileShapeTheOutput)
     EXPECT_LT (closedBrightness, 0.1 * openBrightness);
 }
 
+TEST (HostRenderTool, PresetsComeFromTheFactoryArchiveAndTheUserFolder)
+{
+    juce::TemporaryFile in (".wav");
+    const auto input = TestSignals::noise (0.5f, 48000, 2);
+    {
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            wav.createWriterFor (in.getFile().createOutputStream().release(), 48000.0, 2, 24, {}, 0));
+        ASSERT_NE (writer, nullptr);
+        writer->writeFromAudioSampleBuffer (input, 0, input.getNumSamples());
+    }
+
+    // The test program's HOME is a fresh folder, so this is the only user preset.
+    const auto userFolder = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
+                                .getChildFile ("ORVALE")
+                                .getChildFile ("ORVALE Filter");
+    ASSERT_TRUE (userFolder.createDirectory());
+    const auto userPreset = userFolder.getChildFile ("Dull pad.ftprs");
+    ASSERT_TRUE (userPreset.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                                             "<key>Frequency</key><real>120</real>"
+                                             "<key>EffectDryWet</key><integer>100</integer>"
+                                             "</dict></plist>\n"));
+
+    auto render = [&in] (const juce::String& preset)
+    {
+        juce::TemporaryFile out (".wav");
+        const auto result =
+            runRenderer ({"--preset", preset, in.getFile().getFullPathName(), out.getFile().getFullPathName()});
+        EXPECT_EQ (result.exitCode, 0) << result.output;
+        EXPECT_TRUE (result.output.contains ("Preset " + preset.toUpperCase())) << result.output;
+        auto reader = openWav (out.getFile());
+        return reader != nullptr ? brightness (readAll (*reader)) : -1.0;
+    };
+
+    // DEFAULT low-passes at 800 Hz; LOW PASS opens to about 5.3 kHz; the user's preset
+    // closes to 120 Hz. Names are matched without regard to case.
+    const double factory = render ("low pass");
+    const double standard = render ("Default");
+    const double user = render ("DULL PAD");
+    EXPECT_GT (factory, 2.0 * standard);
+    EXPECT_GT (standard, 2.0 * user);
+    EXPECT_GT (user, 0.0);
+    userPreset.deleteFile();
+}
+
 TEST (HostRenderTool, BadArgumentsFailWithOneLine)
 {
     juce::TemporaryFile out (".wav");

@@ -104,6 +104,7 @@ int run (const RenderOptions& options)
             return failWith ("no preset named \"" + options.presetName + "\"");
         if (!renderer.restoreState (*chunk))
             return failWith (renderer.getError());
+        std::cout << "Preset " << options.presetName.toUpperCase() << std::endl;
     }
 
     for (const auto& setting : options.settings)
