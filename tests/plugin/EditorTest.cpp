@@ -1,3 +1,4 @@
+#include "AllocationCounter.h"
 #include "params/OrvaleFilterParameterList.h"
 #include "processor/FilterProcessor.h"
 #include "ui/containers/KnobContainer.h"
@@ -198,6 +199,32 @@ TEST_F (EditorTest, RadioGroupFollowsHostAutomationWithinOneTick)
     host.join();
     editor->timerCallback();
     EXPECT_TRUE (shape->buttons[5]->getToggleState());
+}
+
+TEST_F (EditorTest, ParameterListenersOnlyStoreValuesWithoutAllocating)
+{
+    auto editor = open();
+    auto* shape = dynamic_cast<RadioContainer*> (editor->getContainer (Index::LfoWaveform));
+    ASSERT_NE (shape, nullptr);
+    const juce::String ids[] = { "LfoSyncMode", "LfoWaveform", "FilterType", "DoubleFilter", "Frequency" };
+
+    size_t allocations = 0;
+    {
+        AllocationCounter::Scope scope;
+        for (int i = 0; i < 100; ++i)
+        {
+            for (const auto& id : ids)
+                editor->parameterChanged (id, (float) (i % 2));
+            shape->parameterChanged (ids[1], (float) (i % 6));
+        }
+        allocations = scope.count();
+    }
+    EXPECT_EQ (allocations, 0u);
+
+    // Nothing on screen moved: that is the timer's work.
+    EXPECT_FALSE (shape->buttons[3]->getToggleState());
+    editor->timerCallback();
+    EXPECT_TRUE (shape->buttons[3]->getToggleState());
 }
 
 TEST_F (EditorTest, RightClickOnAttackOpensTheOverlayAndReturnSetsTheValue)

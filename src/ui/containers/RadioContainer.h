@@ -14,7 +14,7 @@
     presets, undo) may arrive on the audio thread, so it is only stored and shown
     at the editor's next timer tick.
 */
-class RadioContainer : public UIContainer, private juce::AudioProcessorValueTreeState::Listener
+class RadioContainer : public UIContainer, public juce::AudioProcessorValueTreeState::Listener
 {
 public:
     RadioContainer (const ParameterBase* parameter, const juce::String& caption, std::vector<std::string> itemLabels);
@@ -39,7 +39,9 @@ public:
     std::atomic<int> pendingIndex { 0 };
     std::atomic<bool> pending { false };
 
-private:
+    /** Stores the index to show at the next tick; may run on the audio thread. */
     void parameterChanged (const juce::String& parameterId, float newValue) override;
+
+private:
     void buttonClicked (size_t index);
 };
