@@ -66,6 +66,10 @@ TEST (HostFilterResponse, DoubleFilterDoublesTheSlopeInDecibels)
         SCOPED_TRACE (juce::String (frequency) + " Hz");
         const double singleDrop = gainAt (single, 100.0) - gainAt (single, frequency);
         const double doubleDrop = gainAt (twice, 100.0) - gainAt (twice, frequency);
+        RecordProperty ("drop_single_" + std::to_string ((int) frequency) + "Hz_dB",
+                        juce::String (singleDrop, 2).toStdString());
+        RecordProperty ("drop_double_" + std::to_string ((int) frequency) + "Hz_dB",
+                        juce::String (doubleDrop, 2).toStdString());
         EXPECT_GT (singleDrop, 20.0);
         EXPECT_NEAR (doubleDrop / singleDrop, 2.0, 0.05);
     }
