@@ -94,7 +94,7 @@ TEST_F (StateTest, ChunkIsTheMagicTheLengthOneLineOfXmlAndAZeroByte)
 
     const auto xml = juce::parseXML (juce::String::fromUTF8 (text.c_str()));
     ASSERT_NE (xml, nullptr);
-    EXPECT_TRUE (xml->getStringAttribute ("PresetName").equalsIgnoreCase ("Default"));
+    EXPECT_EQ (xml->getStringAttribute ("PresetName"), "DEFAULT") << "the built-in default preset is current";
     EXPECT_EQ (xml->getNumChildElements(), 18);
 
     const auto& table = processor.getParameterList().automatableParameters;
@@ -176,6 +176,28 @@ TEST_F (StateTest, RestoreLeavesThePresetNameForTheEditor)
     EXPECT_FALSE (processor.restoredPresetFound.load());
     EXPECT_EQ (processor.restoredPresetName, "NO SUCH PRESET");
     EXPECT_FALSE (processor.presetModified.load());
+}
+
+TEST_F (StateTest, RestoredNameOfALibraryPresetSelectsItWithoutApplyingIt)
+{
+    FilterProcessor processor;
+    processor.prepareToPlay (48000.0, 512);
+    const auto text = std::string ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Parameters PresetName=\"Low pass\" "
+                                   "HasPresetBeenModified=\"1\"><PARAM id=\"OutputGain\" value=\"-17.0\"/>"
+                                   "<PARAM id=\"FilterType\" value=\"2.0\"/></Parameters>");
+    restore (processor, chunk (text, static_cast<uint32_t> (text.size())));
+
+    EXPECT_TRUE (processor.stateRestored.load());
+    EXPECT_TRUE (processor.restoredPresetFound.load());
+    EXPECT_EQ (processor.restoredPresetName, "Low pass");
+    EXPECT_TRUE (processor.presetModified.load());
+    EXPECT_EQ (value (processor, "OutputGain"), -17.0f) << "the chunk's values stay; the preset is not applied";
+    EXPECT_EQ (value (processor, "FilterType"), 2.0f);
+
+    const auto saved = juce::parseXML (juce::String::fromUTF8 (xmlTextOf (save (processor)).c_str()));
+    ASSERT_NE (saved, nullptr);
+    EXPECT_EQ (saved->getStringAttribute ("PresetName"), "LOW PASS") << "the found preset is now the current one";
+    EXPECT_EQ (saved->getStringAttribute ("HasPresetBeenModified"), "1");
 }
 
 TEST_F (StateTest, MissingParametersTakeTheirDefaultsAndUnknownOnesAreIgnored)
