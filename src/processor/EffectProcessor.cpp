@@ -71,9 +71,10 @@ void EffectProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
     for (int channel = inputChannels; channel < std::min (outputChannels, buffer.getNumChannels()); ++channel)
         buffer.clear (channel, 0, numSamples);
 
-    // A buffer with fewer channels than the kernel was prepared for passes
-    // through untouched instead of handing the kernel missing channels.
-    if (numSamples <= 0 || buffer.getNumChannels() < filterKernel.getNumChannels())
+    // A block before the first prepare, or a buffer with fewer channels than
+    // the kernel was prepared for, passes through untouched instead of running
+    // an unprepared kernel or handing it missing channels.
+    if (numSamples <= 0 || !filterKernel.isInitialised() || buffer.getNumChannels() < filterKernel.getNumChannels())
         return;
 
     for (int offset = 0; offset < numSamples; offset += maximumKernelBlock)

@@ -343,6 +343,26 @@ TEST_F (ProcessorTest, LongHostBlocksReachTheKernelInPiecesOfAtMost4096)
     EXPECT_EQ (processor.recorder.calls[0].numSamples, 4096u);
 }
 
+TEST_F (ProcessorTest, UnpreparedOrNarrowBlocksPassThroughWithoutTheKernel)
+{
+    RecordingProcessor processor;
+    juce::AudioBuffer<float> buffer (2, 64);
+    buffer.setSample (0, 10, 0.5f);
+    juce::MidiBuffer midi;
+
+    processor.processBlock (buffer, midi);
+    EXPECT_TRUE (processor.recorder.calls.empty()) << "no kernel before the first prepare";
+    EXPECT_EQ (buffer.getSample (0, 10), 0.5f);
+
+    processor.prepareToPlay (48000.0, 64);
+    juce::AudioBuffer<float> oneChannel (1, 64);
+    processor.processBlock (oneChannel, midi);
+    EXPECT_TRUE (processor.recorder.calls.empty()) << "a stereo kernel is never handed a missing channel";
+
+    processor.processBlock (buffer, midi);
+    EXPECT_EQ (processor.recorder.calls.size(), 1u);
+}
+
 TEST_F (ProcessorTest, TransportComesFromThePlayHeadOrKeepsItsLastValues)
 {
     RecordingProcessor processor;
