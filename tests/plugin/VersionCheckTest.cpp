@@ -33,7 +33,12 @@ std::optional<bool> runCheck (const juce::String& productCode)
 
 struct EndpointOverride
 {
-    explicit EndpointOverride (const juce::String& address) { VersionCheck::setEndpoint (address); }
+    explicit EndpointOverride (const juce::String& address)
+    {
+        VersionCheck::setEndpoint (address);
+        // A new server may get the port of an earlier one; its answer must not be reused.
+        VersionCheck::forgetAnswers();
+    }
     ~EndpointOverride() { VersionCheck::setEndpoint ("http://127.0.0.1:1/LICENSES/version.php"); }
 };
 } // namespace
@@ -138,5 +143,25 @@ TEST (VersionCheck, AnAnswerForAClosedHeaderIsDropped)
     for (int i = 0; i < 300 && server.getRequestCount() == 0; ++i)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+    EXPECT_EQ (server.getRequestCount(), 1);
+}
+
+TEST (VersionCheck, TheSiteIsAskedOncePerProcess)
+{
+    LocalHttpServer server ("2");
+    const EndpointOverride endpoint (server.getEndpoint());
+
+    std::vector<bool> answers;
+    for (int i = 0; i < 3; ++i)
+        VersionCheck::start ("orvlfilter", "1.0.0", [&answers] (bool newer) { answers.push_back (newer); });
+    for (int i = 0; i < 3000 && answers.size() < 3; ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+
+    // An editor opened after the answer gets it too, without asking again.
+    VersionCheck::start ("orvlfilter", "1.0.0", [&answers] (bool newer) { answers.push_back (newer); });
+    for (int i = 0; i < 3000 && answers.size() < 4; ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+
+    EXPECT_EQ (answers, std::vector<bool> (4, true));
     EXPECT_EQ (server.getRequestCount(), 1);
 }

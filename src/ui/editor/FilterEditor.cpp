@@ -1,8 +1,11 @@
 #include "ui/editor/FilterEditor.h"
 
+#include "processor/PluginProcessor.h"
 #include "ui/containers/RadioContainer.h"
 #include "ui/containers/SliderContainer.h"
 #include "ui/design/FilterDesign.h"
+#include "ui/displays/FilterContainer.h"
+#include "ui/displays/PeakMeterContainer.h"
 
 namespace
 {
@@ -36,6 +39,101 @@ FilterEditor::FilterEditor (PluginProcessor& processorToShow)
         radio->horizontal = true;
         radio->resized();
     }
+
+    if (auto* meter = dynamic_cast<PeakMeterContainer*> (getContainer (envelopeMeter)))
+    {
+        auto& view = meter->getView();
+        view.stereo = false;
+        view.narrow = true;
+        view.bipolar = false;
+        view.decibelScale = false;
+        view.fillFromBottom = true;
+    }
+    if (auto* meter = dynamic_cast<PeakMeterContainer*> (getContainer (lfoMeter)))
+    {
+        auto& view = meter->getView();
+        view.stereo = true;
+        view.narrow = true;
+        view.bipolar = true;
+        view.decibelScale = false;
+        view.fillFromBottom = false;
+    }
+
+    if (auto* header = design->header.get())
+    {
+        presetCommands = std::make_unique<EditorPresetCommands> (processor, *header);
+        header->setProcessor (&processor);
+        header->setDelegate (presetCommands.get());
+        addChildComponent (header->getBrowser());
+        addChildComponent (header->getAboutOverlay());
+        presetCommands->editorOpened();
+        resized();
+    }
+
+    if (auto* pad = dynamic_cast<FilterContainer*> (getContainer (frequency)))
+    {
+        filterView = &pad->getView();
+        if (auto* value = processor.valueTreeState.getRawParameterValue ("FilterType"))
+            showFilterType (value->load());
+        if (auto* value = processor.valueTreeState.getRawParameterValue ("DoubleFilter"))
+            showFilterCount (value->load());
+    }
+}
+
+FilterEditor::~FilterEditor()
+{
+    if (auto* header = design->header.get())
+    {
+        header->setDelegate (nullptr);
+        removeChildComponent (&header->getBrowser());
+        removeChildComponent (&header->getAboutOverlay());
+    }
+}
+
+void FilterEditor::timerCallback()
+{
+    if (presetCommands != nullptr)
+        presetCommands->timerTick();
+    Editor::timerCallback();
+}
+
+void FilterEditor::resized()
+{
+    Editor::resized();
+    if (auto* header = design->header.get())
+    {
+        // The preset overlays cover the same content area as the control editor overlay.
+        header->getBrowser().setBounds (controlEditorOverlay->getBounds());
+        header->getAboutOverlay().setBounds (controlEditorOverlay->getBounds());
+    }
+}
+
+void FilterEditor::parameterChanged (const juce::String& parameterId, float newValue)
+{
+    Editor::parameterChanged (parameterId, newValue);
+
+    if (parameterId == "FilterType")
+        showFilterType (newValue);
+    else if (parameterId == "DoubleFilter")
+        showFilterCount (newValue);
+}
+
+// Both may run on the audio thread: they only store atomics the pad reads on its next tick.
+void FilterEditor::showFilterType (float value)
+{
+    if (filterView == nullptr)
+        return;
+    const int type = juce::roundToInt (value);
+    filterView->displayedType = (type >= 1 && type <= 3) ? type : 0;
+    filterView->dirty = true;
+}
+
+void FilterEditor::showFilterCount (float value)
+{
+    if (filterView == nullptr)
+        return;
+    filterView->displayedFilterCount = juce::roundToInt (value) != 0 ? 2 : 1;
+    filterView->dirty = true;
 }
 
 void FilterEditor::hideCaption (int parameterIndex)

@@ -5,6 +5,8 @@
 #include <juce_events/juce_events.h>
 
 #include <array>
+#include <map>
+#include <vector>
 #include <cstdio>
 
 namespace
@@ -71,14 +73,66 @@ bool VersionCheck::isNewer (const juce::String& answer, const juce::String& curr
     return false;
 }
 
+namespace
+{
+/** One request per address for the life of the process: every editor opened
+    later gets the same answer without another thread or request. */
+struct CheckState
+{
+    bool answered = false;
+    bool newer = false;
+    std::vector<std::function<void (bool)>> waiting;
+};
+
+std::map<juce::String, CheckState>& checks()
+{
+    static std::map<juce::String, CheckState> states;
+    return states;
+}
+
+juce::CriticalSection& checksLock()
+{
+    static juce::CriticalSection lock;
+    return lock;
+}
+
+void deliver (std::function<void (bool)> onAnswer, bool newer)
+{
+    juce::MessageManager::callAsync ([onAnswer = std::move (onAnswer), newer] { onAnswer (newer); });
+}
+} // namespace
+
+void VersionCheck::forgetAnswers()
+{
+    const juce::ScopedLock sl (checksLock());
+    for (auto it = checks().begin(); it != checks().end();)
+        it = it->second.answered ? checks().erase (it) : std::next (it);
+}
+
 void VersionCheck::start (const juce::String& productCode,
                           const juce::String& currentVersion,
                           std::function<void (bool)> onAnswer)
 {
     const auto request = makeRequest (productCode);
+    const auto key = request.toString (true) + " " + currentVersion;
+
+    {
+        const juce::ScopedLock sl (checksLock());
+        auto& state = checks()[key];
+        if (state.answered)
+        {
+            deliver (std::move (onAnswer), state.newer);
+            return;
+        }
+
+        const bool alreadyAsked = ! state.waiting.empty();
+        state.waiting.push_back (std::move (onAnswer));
+        if (alreadyAsked)
+            return;
+    }
 
     juce::Thread::launch (
-        [request, currentVersion, onAnswer = std::move (onAnswer)]
+        [request, currentVersion, key]
         {
             juce::String answer;
 
@@ -94,6 +148,17 @@ void VersionCheck::start (const juce::String& productCode,
             }
 
             const bool newer = isNewer (answer, currentVersion);
-            juce::MessageManager::callAsync ([onAnswer, newer] { onAnswer (newer); });
+
+            std::vector<std::function<void (bool)>> waiting;
+            {
+                const juce::ScopedLock sl (checksLock());
+                auto& state = checks()[key];
+                state.answered = true;
+                state.newer = newer;
+                waiting.swap (state.waiting);
+            }
+
+            for (auto& callback : waiting)
+                deliver (std::move (callback), newer);
         });
 }

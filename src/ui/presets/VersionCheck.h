@@ -29,6 +29,9 @@ public:
     */
     static void setEndpoint (const juce::String& address);
 
+    /** Forgets every answer received so far, so the next start() asks again (tests use it). */
+    static void forgetAnswers();
+
     /** The full request for a product: the endpoint with "product_identifier" in the address. */
     static juce::URL makeRequest (const juce::String& productCode);
 
@@ -45,6 +48,9 @@ public:
         newer version than currentVersion; an unreachable site, an empty answer or
         one that is not a version gives false. It is not called when the message
         loop has already shut down.
+
+        The site is asked once per address for the life of the process: callers
+        that come while the request runs, or after it answered, get the same answer.
     */
     static void start (const juce::String& productCode,
                        const juce::String& currentVersion,
