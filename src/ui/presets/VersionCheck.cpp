@@ -36,13 +36,15 @@ constexpr int maxAnswerBytes = 256;
 
 juce::String VersionCheck::getEndpoint()
 {
+    {
+        const juce::ScopedLock sl (endpointLock());
+        if (overriddenEndpoint().isNotEmpty())
+            return overriddenEndpoint();
+    }
+
     const auto fromEnvironment = juce::SystemStats::getEnvironmentVariable ("ORVALE_VERSION_CHECK_URL", {});
     if (fromEnvironment.isNotEmpty())
         return fromEnvironment;
-
-    const juce::ScopedLock sl (endpointLock());
-    if (overriddenEndpoint().isNotEmpty())
-        return overriddenEndpoint();
 
     return MakerAddresses::versionEndpoint;
 }

@@ -19,8 +19,8 @@ public:
 
     /** The endpoint address without its query, as it is in force right now.
 
-        The environment variable ORVALE_VERSION_CHECK_URL wins over an address set
-        with setEndpoint(), which wins over the maker's compiled-in address.
+        An address set with setEndpoint() wins over the environment variable
+        ORVALE_VERSION_CHECK_URL, which wins over the maker's compiled-in address.
     */
     static juce::String getEndpoint();
 
