@@ -168,7 +168,7 @@ TEST (DesignTest, LogosAreSquareSvgDrawingsThatDrawSomething)
         ASSERT_NE (drawable, nullptr);
         const auto bounds = drawable->getDrawableBounds();
         EXPECT_GT (bounds.getWidth(), 200.0f);
-        EXPECT_TRUE (juce::Rectangle<float> (0, 0, 400, 400).contains (bounds));
+        EXPECT_TRUE (juce::Rectangle<float> (0, 0, 400, 400).contains (bounds)) << bounds.toString();
     }
 }
 
