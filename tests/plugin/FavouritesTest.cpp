@@ -3,6 +3,10 @@
 #include "presets/PresetLibrary.h"
 #include "processor/FilterProcessor.h"
 
+#include <atomic>
+#include <cmath>
+#include <thread>
+
 namespace
 {
 /** The settings file as another instance of the plug-in opens it. */
@@ -29,6 +33,15 @@ void storeFavourites (const juce::String& text)
     ASSERT_TRUE (settings->saveIfNeeded());
 }
 
+Preset* find (PresetLibrary& library, const juce::String& name)
+{
+    for (auto* preset : library.presets)
+        if (preset->name == name)
+            return preset;
+
+    return nullptr;
+}
+
 class FavouritesTest : public ::testing::Test
 {
 protected:
@@ -39,22 +52,13 @@ protected:
         return processor;
     }
 
-    /** One block on the audio path, then the library's message-thread duty, as its timer would run it. */
+    /** One block through the audio path, as a host runs it. */
     static void processFirstBlock (FilterProcessor& processor)
     {
         juce::AudioBuffer<float> buffer (2, 256);
         buffer.clear();
         juce::MidiBuffer midi;
         processor.processBlock (buffer, midi);
-    }
-
-    static Preset* find (PresetLibrary& library, const juce::String& name)
-    {
-        for (auto* preset : library.presets)
-            if (preset->name == name)
-                return preset;
-
-        return nullptr;
     }
 
     ScopedTemporaryHome home;
@@ -191,4 +195,59 @@ TEST_F (FavouritesTest, UserFavouritesSurviveARescan)
     EXPECT_TRUE (find (library, "MINE")->isFavourite);
     library.saveFavourites();
     EXPECT_EQ (storedFavourites(), "USER/MINE\n");
+}
+
+TEST (PresetLibraryThreads, AudioKeepsRunningWhilePresetsAndFavouritesChange)
+{
+    ScopedTemporaryHome home;
+    storeFavourites ("FACTORY/CALMLY\n");
+    FilterProcessor processor;
+    processor.prepareToPlay (44100.0, 256);
+    auto& library = *processor.presetLibrary;
+
+    std::atomic<bool> stop {false};
+    std::atomic<int> blocks {0};
+    std::atomic<bool> finite {true};
+
+    std::thread audio (
+        [&]
+        {
+            juce::AudioBuffer<float> buffer (2, 256);
+            juce::MidiBuffer midi;
+            juce::Random random (3);
+
+            while (!stop)
+            {
+                for (int channel = 0; channel < 2; ++channel)
+                    for (int i = 0; i < 256; ++i)
+                        buffer.setSample (channel, i, random.nextFloat() - 0.5f);
+
+                processor.processBlock (buffer, midi);
+
+                if (!std::isfinite (buffer.getMagnitude (0, 256)))
+                    finite = false;
+
+                ++blocks;
+            }
+        });
+
+    while (blocks == 0)
+        std::this_thread::yield();
+
+    for (int step = 0; step < 60; ++step)
+    {
+        library.handlePendingFavouritesLoad();
+        library.nextPreset();
+        library.setSearchText (step % 2 == 0 ? "s" : "");
+        library.getFilteredPresets();
+    }
+
+    stop = true;
+    audio.join();
+
+    EXPECT_TRUE (finite);
+    EXPECT_FALSE (library.favouritesPending);
+    EXPECT_TRUE (find (library, "CALMLY")->isFavourite);
+    ASSERT_NE (library.currentPreset, nullptr);
+    EXPECT_TRUE (library.presets.contains (library.currentPreset));
 }
