@@ -178,7 +178,7 @@ private:
     void sortPresets();
     void sortCategories();
     void createDefaultPreset();
-    Preset* findPreset (const juce::String& upperCaseName, bool preferUser) const;
+    Preset* findPreset (const juce::String& upperCaseName, bool userOnly) const;
     void refindAfterRescan (const juce::String& currentName, bool currentWasUser, const juce::String& selectedName,
                             bool selectedWasUser);
     void openSettingsFile();
