@@ -256,6 +256,31 @@ TEST_F (EditorTest, RightClickOnAttackOpensTheOverlayAndReturnSetsTheValue)
     editor->removeFromDesktop();
 }
 
+TEST_F (EditorTest, TypedValuesReachTheHostParametersThroughTheirMappings)
+{
+    auto editor = open();
+    auto type = [&editor] (int index, const char* title, const char* text) {
+        ControlEditorRequest request;
+        request.title = title;
+        request.parameter = editor->processor.getParameterList().getRangedParameter ((uint64_t) index);
+        editor->controlEditorRequested ({ request });
+        auto& row = *editor->controlEditorOverlay->rows[0];
+        row.valueEditor.setText (text, juce::sendNotification);
+        row.valueEditor.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    };
+
+    // The rate's host mapping is cubic with 1001 positions, so 2 Hz lands on the nearest one.
+    type (Index::LfoRate, "RATE", "500");
+    EXPECT_NEAR (plain (processor, "LfoRate"), 2.0f, 0.01f);
+    type (Index::EnvelopeAttack, "ATTACK", "100000");
+    EXPECT_FLOAT_EQ (plain (processor, "EnvelopeAttack"), 500.0f);
+    type (Index::EnvelopeRelease, "RELEASE", "slow");
+    EXPECT_FLOAT_EQ (plain (processor, "EnvelopeRelease"), 50.0f);
+    type (Index::Frequency, "FREQUENCY", "1000Hz");
+    EXPECT_NEAR (plain (processor, "Frequency"), 1000.0f, 5.0f);
+}
+
 TEST_F (EditorTest, ReopeningRestoresTheLastSize)
 {
     {
