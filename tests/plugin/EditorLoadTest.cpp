@@ -16,8 +16,8 @@ double threadCpuMilliseconds()
 {
     rusage usage {};
     getrusage (RUSAGE_THREAD, &usage);
-    return usage.ru_utime.tv_sec * 1000.0 + usage.ru_utime.tv_usec / 1000.0 + usage.ru_stime.tv_sec * 1000.0
-           + usage.ru_stime.tv_usec / 1000.0;
+    return usage.ru_utime.tv_sec * 1000.0 + usage.ru_utime.tv_usec / 1000.0 + usage.ru_stime.tv_sec * 1000.0 +
+           usage.ru_stime.tv_usec / 1000.0;
 }
 
 void setPlain (PluginProcessor& processor, const char* id, float value)
@@ -93,22 +93,23 @@ TEST_F (FilterEditorTest, MessageThreadLoadWithTheLfoRunning)
 
     // The audio thread runs at real-time pace, like a host would.
     std::atomic<bool> running {true};
-    std::thread audio ([this, &running]
-                       {
-                           juce::AudioBuffer<float> buffer (2, 512);
-                           juce::MidiBuffer midi;
-                           juce::Random random (1);
-                           auto next = Clock::now();
-                           while (running)
-                           {
-                               for (int c = 0; c < 2; ++c)
-                                   for (int i = 0; i < 512; ++i)
-                                       buffer.setSample (c, i, 0.3f * (random.nextFloat() * 2.0f - 1.0f));
-                               processor.processBlock (buffer, midi);
-                               next += std::chrono::microseconds (11610);
-                               std::this_thread::sleep_until (next);
-                           }
-                       });
+    std::thread audio (
+        [this, &running]
+        {
+            juce::AudioBuffer<float> buffer (2, 512);
+            juce::MidiBuffer midi;
+            juce::Random random (1);
+            auto next = Clock::now();
+            while (running)
+            {
+                for (int c = 0; c < 2; ++c)
+                    for (int i = 0; i < 512; ++i)
+                        buffer.setSample (c, i, 0.3f * (random.nextFloat() * 2.0f - 1.0f));
+                processor.processBlock (buffer, midi);
+                next += std::chrono::microseconds (11610);
+                std::this_thread::sleep_until (next);
+            }
+        });
 
     auto* lfoMeter = dynamic_cast<PeakMeterContainer*> (editor->getContainer (16));
     ASSERT_NE (lfoMeter, nullptr);
@@ -131,8 +132,8 @@ TEST_F (FilterEditorTest, MessageThreadLoadWithTheLfoRunning)
         editor->timerCallback();
         std::this_thread::sleep_for (std::chrono::milliseconds (1));
     }
-    const double timerTotal = std::chrono::duration<double, std::milli> (Clock::now() - timerStart).count()
-                              - ticks * 1.0;
+    const double timerTotal =
+        std::chrono::duration<double, std::milli> (Clock::now() - timerStart).count() - ticks * 1.0;
 
     running = false;
     audio.join();

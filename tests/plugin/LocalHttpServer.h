@@ -13,7 +13,8 @@ class LocalHttpServer : private juce::Thread
 {
 public:
     explicit LocalHttpServer (juce::String bodyToServe)
-        : juce::Thread ("LocalHttpServer"), body (std::move (bodyToServe))
+        : juce::Thread ("LocalHttpServer")
+        , body (std::move (bodyToServe))
     {
         listener.createListener (0, "127.0.0.1");
         startThread();
@@ -44,7 +45,7 @@ public:
 private:
     void run() override
     {
-        while (! threadShouldExit())
+        while (!threadShouldExit())
         {
             std::unique_ptr<juce::StreamingSocket> client (listener.waitForNextConnection());
             if (client == nullptr)
@@ -53,7 +54,7 @@ private:
             juce::String request;
             char buffer[1024];
             // Bounded: a request that never ends is answered after ~2 s of silence.
-            for (int attempt = 0; attempt < 20 && ! request.contains ("\r\n\r\n"); ++attempt)
+            for (int attempt = 0; attempt < 20 && !request.contains ("\r\n\r\n"); ++attempt)
             {
                 if (client->waitUntilReady (true, 100) != 1)
                     continue;
@@ -70,8 +71,9 @@ private:
             ++requestCount;
 
             const auto payload = body.toStdString();
-            const auto response = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: "
-                                  + std::to_string (payload.size()) + "\r\nConnection: close\r\n\r\n" + payload;
+            const auto response =
+                "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string (payload.size()) +
+                "\r\nConnection: close\r\n\r\n" + payload;
             client->write (response.data(), (int) response.size());
             client->close();
         }

@@ -19,7 +19,10 @@ std::vector<int> barRows (PeakMeterView& view, int column)
     return rows;
 }
 
-int filledRowCount (PeakMeterView& view, int column) { return (int) barRows (view, column).size(); }
+int filledRowCount (PeakMeterView& view, int column)
+{
+    return (int) barRows (view, column).size();
+}
 
 /** What the kernel publishes for the envelope meter at a peak meter reading (dB + 100). */
 float envelopeMonitorValue (float reading)
@@ -57,7 +60,7 @@ TEST (PeakMeterView, EnvelopeMeterRisesFromTheBottomWithTheReading)
         values[0] = envelopeMonitorValue (c.reading);
         const auto rows = barRows (view, 10);
         EXPECT_NEAR ((int) rows.size(), c.rows, 1) << "reading " << c.reading;
-        if (! rows.empty())
+        if (!rows.empty())
             EXPECT_EQ (rows.back(), 99) << "the bar must touch the bottom, reading " << c.reading;
     }
 
@@ -111,7 +114,7 @@ TEST (PeakMeterView, DecibelScaleAndHangingBars)
         values[0] = c.value;
         const auto rows = barRows (view, 10);
         EXPECT_NEAR ((int) rows.size(), c.rows, 1) << "value " << c.value;
-        if (! rows.empty())
+        if (!rows.empty())
             EXPECT_EQ (rows.front(), 0);
     }
 }

@@ -1,6 +1,6 @@
+#include "ui/presets/VersionCheck.h"
 #include "LocalHttpServer.h"
 #include "ui/presets/PluginHeader.h"
-#include "ui/presets/VersionCheck.h"
 
 #include <juce_events/juce_events.h>
 
@@ -25,7 +25,7 @@ std::optional<bool> runCheck (const juce::String& productCode)
     std::optional<bool> result;
     VersionCheck::start (productCode, "1.0.0", [&result] (bool newer) { result = newer; });
 
-    for (int i = 0; i < 3000 && ! result.has_value(); ++i)
+    for (int i = 0; i < 3000 && !result.has_value(); ++i)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
 
     return result;
@@ -51,9 +51,9 @@ TEST (VersionCheck, ComparesThreePartVersionsPartByPart)
         bool newer;
     };
     const Case cases[] = {
-        {"1.0.1", true},  {"2", true},      {"1.1", true},       {"10.0.0", true}, {"1.0.0", false},
-        {"0.9.9", false}, {"", false},      {"1.0.0\n", false},  {"not a version", false},
-        {"1.0.0.5", false}, {"0.10.0", false}, {"1-0-2", true},
+        {"1.0.1", true},          {"2", true},        {"1.1", true},     {"10.0.0", true},
+        {"1.0.0", false},         {"0.9.9", false},   {"", false},       {"1.0.0\n", false},
+        {"not a version", false}, {"1.0.0.5", false}, {"0.10.0", false}, {"1-0-2", true},
     };
 
     for (const auto& c : cases)
@@ -99,7 +99,7 @@ TEST (VersionCheck, UnreachableSiteAnswersNoUpdateWithoutBlockingTheCaller)
     // through the message loop.
     EXPECT_FALSE (result.has_value());
 
-    for (int i = 0; i < 3000 && ! result.has_value(); ++i)
+    for (int i = 0; i < 3000 && !result.has_value(); ++i)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
 
     ASSERT_TRUE (result.has_value());
@@ -121,7 +121,7 @@ TEST (VersionCheck, HeaderShowsTheNoticeOnlyForANewerVersion)
         PluginHeader header (nullptr, {}, {}, nullptr, {}, false, "orvlfilter");
         EXPECT_FALSE (header.getUpdateNotice().isVisible()) << "the header never waits for the answer";
 
-        for (int i = 0; i < 3000 && ! header.hasVersionAnswer(); ++i)
+        for (int i = 0; i < 3000 && !header.hasVersionAnswer(); ++i)
             juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
 
         ASSERT_TRUE (header.hasVersionAnswer());

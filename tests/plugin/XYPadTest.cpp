@@ -13,8 +13,8 @@ juce::MouseEvent mouseAt (juce::Component& c, juce::Point<float> position, juce:
 {
     const auto now = juce::Time::getCurrentTime();
     return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, mods,
-                             juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, position, now,
-                             1, false);
+                             juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, position,
+                             now, 1, false);
 }
 
 const juce::ModifierKeys left (juce::ModifierKeys::leftButtonModifier);

@@ -6,8 +6,8 @@
 #include "ui/look/SharedTypeface.h"
 
 #include <cmath>
-#include <cstdio>
 #include <complex>
+#include <cstdio>
 
 FilterView::FilterView()
 {
@@ -80,9 +80,7 @@ juce::Path FilterView::createResponsePath (float frequency, float resonanceDb) c
 
     BiquadCoefficients c; // designed at 44100 Hz, whatever the host runs at
     c.computeCoefficients ((float) juce::jlimit ((double) minFrequency, maxDrawnFrequency, (double) frequency),
-                           juce::jlimit (-24.0f, 24.0f, resonanceDb),
-                           0.0f,
-                           type);
+                           juce::jlimit (-24.0f, 24.0f, resonanceDb), 0.0f, type);
 
     juce::Path p;
     p.startNewSubPath (0.0f, h);
@@ -96,8 +94,8 @@ juce::Path FilterView::createResponsePath (float frequency, float resonanceDb) c
         const double omega = (double) fx / 22050.0 * juce::MathConstants<double>::pi;
         const std::complex<double> z1 = std::polar (1.0, omega);
         const std::complex<double> z2 = std::polar (1.0, 2.0 * omega);
-        const double magnitude = std::abs ((double) c.b0 * z2 + (double) c.b1 * z1 + (double) c.b2)
-                                 / std::abs (z2 + (double) c.a1 * z1 + (double) c.a2);
+        const double magnitude = std::abs ((double) c.b0 * z2 + (double) c.b1 * z1 + (double) c.b2) /
+                                 std::abs (z2 + (double) c.a1 * z1 + (double) c.a2);
 
         const double gain = std::pow (magnitude, (double) count);
         const double db = juce::jmin (20.0 * std::log10 (gain), 24.0);
@@ -115,11 +113,12 @@ juce::Path FilterView::createResponsePath (float frequency, float resonanceDb) c
 void FilterView::paint (juce::Graphics& g)
 {
     const float h = (float) getHeight();
-    const bool showModulation = ! disabled && xMonitor != nullptr;
+    const bool showModulation = !disabled && xMonitor != nullptr;
 
     if (responsePath.isEmpty())
     {
-        const float cutoff = xParameter != nullptr ? xParameter->convertFrom0to1 (xParameter->getValue()) : minFrequency;
+        const float cutoff =
+            xParameter != nullptr ? xParameter->convertFrom0to1 (xParameter->getValue()) : minFrequency;
         const float resonance = yParameter != nullptr ? yParameter->convertFrom0to1 (yParameter->getValue()) : 0.0f;
         const float shownCutoff = juce::jlimit (minFrequency, 21940.299f, cutoff);
         const float shownResonance = juce::jlimit (-24.0f, 24.0f, resonance);
@@ -146,7 +145,8 @@ void FilterView::paint (juce::Graphics& g)
     }
 
     const auto top = disabled ? colour.withAlpha ((juce::uint8) 26) : colour.withAlpha ((juce::uint8) 255);
-    g.setGradientFill (juce::ColourGradient (top, 0.0f, h / 2.0f, colour.withAlpha ((juce::uint8) 102), 0.0f, h, false));
+    g.setGradientFill (
+        juce::ColourGradient (top, 0.0f, h / 2.0f, colour.withAlpha ((juce::uint8) 102), 0.0f, h, false));
     g.fillPath (responsePath);
 
     if (showModulation)

@@ -46,7 +46,7 @@ void PeakMeterContainer::timerTick()
         }
     }
 
-    if (! changed && ! view.pulse)
+    if (!changed && !view.pulse)
         return;
 
     view.repaint();
@@ -60,8 +60,6 @@ void PeakMeterContainer::resized()
     const float right = horizontalMargin (marginRight);
     const float top = verticalMargin (marginTop);
     const float bottom = verticalMargin (marginBottom);
-    view.setBounds ((int) left,
-                    (int) ((float) labelHeight + top),
-                    (int) ((float) getWidth() - left - right),
+    view.setBounds ((int) left, (int) ((float) labelHeight + top), (int) ((float) getWidth() - left - right),
                     (int) ((float) getHeight() - (float) labelHeight - top - bottom));
 }

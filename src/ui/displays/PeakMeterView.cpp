@@ -12,7 +12,7 @@ void PeakMeterView::paint (juce::Graphics& g)
     const float h = (float) getHeight();
     const float t = UIMetrics::lineThickness();
 
-    const int area = (narrow && ! horizontal) ? (int) (0.6f * w) : width;
+    const int area = (narrow && !horizontal) ? (int) (0.6f * w) : width;
     const float gap = 2.0f * t;
     const float barWidth = ((float) area - (float) (n - 1) * gap) / (float) n;
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "params/ParameterBase.h"
 #include "params/Parameter.h"
+#include "params/ParameterBase.h"
 #include "ui/containers/UIContainer.h"
 #include "ui/displays/MonitorValues.h"
 #include "ui/displays/XYControlView.h"
@@ -19,7 +19,8 @@ template <typename V>
 class XYControlContainer : public UIContainer, private juce::AudioProcessorValueTreeState::Listener
 {
 public:
-    XYControlContainer (const ParameterBase* xParameter, const ParameterBase* yParameter, const juce::String& captionText)
+    XYControlContainer (const ParameterBase* xParameter, const ParameterBase* yParameter,
+                        const juce::String& captionText)
         : UIContainer (xParameter, captionText)
     {
         needsTimerTick = true;
@@ -86,9 +87,7 @@ public:
         const float right = horizontalMargin (marginRight);
         const float top = verticalMargin (marginTop);
         const float bottom = verticalMargin (marginBottom);
-        view.setBounds ((int) left,
-                        (int) ((float) labelHeight + top),
-                        (int) ((float) getWidth() - left - right),
+        view.setBounds ((int) left, (int) ((float) labelHeight + top), (int) ((float) getWidth() - left - right),
                         (int) ((float) getHeight() - (float) labelHeight - top - bottom));
     }
 

@@ -58,7 +58,7 @@ void XYControlView::mouseDown (const juce::MouseEvent& e)
 
 void XYControlView::mouseDrag (const juce::MouseEvent& e)
 {
-    if (e.mods.isRightButtonDown() || ! dragging)
+    if (e.mods.isRightButtonDown() || !dragging)
         return;
 
     move (e);
@@ -66,10 +66,10 @@ void XYControlView::mouseDrag (const juce::MouseEvent& e)
 
 void XYControlView::mouseUp (const juce::MouseEvent& e)
 {
-    if (e.mods.isRightButtonDown() && ! dragging)
+    if (e.mods.isRightButtonDown() && !dragging)
         return;
 
-    if (! keepOnRelease)
+    if (!keepOnRelease)
     {
         xValue = 0.0f;
         yValue = 0.0f;
@@ -110,7 +110,7 @@ void XYControlView::beginGestures()
 
 void XYControlView::endGestures()
 {
-    if (! gesturesOpen)
+    if (!gesturesOpen)
         return;
     if (xParameter != nullptr)
         xParameter->endChangeGesture();
@@ -133,7 +133,7 @@ void XYControlView::paint (juce::Graphics& g)
     const float y = yValue.load();
     const float line = UIMetrics::lineThickness();
 
-    if (! handleOnlyWhileDragging || dragging)
+    if (!handleOnlyWhileDragging || dragging)
     {
         if (tintBackground)
         {
@@ -147,7 +147,7 @@ void XYControlView::paint (juce::Graphics& g)
             const float cx = juce::jlimit (d / 2.0f, juce::jmax (d / 2.0f, w - d / 2.0f), w * x);
             const float cy = juce::jlimit (d / 2.0f, juce::jmax (d / 2.0f, h - d / 2.0f), (1.0f - y) * h);
 
-            if (! tintBackground)
+            if (!tintBackground)
             {
                 g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 76));
                 g.drawLine (0.0f, cy, w, cy, line);

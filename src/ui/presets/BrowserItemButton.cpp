@@ -13,8 +13,7 @@ void BrowserItemButton::paintButton (juce::Graphics& g, bool highlighted, bool d
     if (item.preset != nullptr && (highlighted || down))
         colour = colour.darker (0.2f);
 
-    const juce::PathStrokeType outline (UIMetrics::margin(), juce::PathStrokeType::mitered,
-                                        juce::PathStrokeType::butt);
+    const juce::PathStrokeType outline (UIMetrics::margin(), juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
     g.setColour (colour);
 
     if (item.preset != nullptr)
@@ -40,8 +39,9 @@ void BrowserItemButton::paintButton (juce::Graphics& g, bool highlighted, bool d
             break;
         case PresetCategory::pack:
         case PresetCategory::archiveFolder:
-            g.strokePath (PresetPackPath().getPath (bounds.getX(), bounds.getY(), bounds.getWidth(), bounds.getHeight()),
-                          outline);
+            g.strokePath (
+                PresetPackPath().getPath (bounds.getX(), bounds.getY(), bounds.getWidth(), bounds.getHeight()),
+                outline);
             break;
         default:
             break;

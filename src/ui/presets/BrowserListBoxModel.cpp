@@ -18,8 +18,8 @@ void BrowserListBoxModel::paintListBoxItem (int row, juce::Graphics& g, int widt
         return;
 
     const auto base = juce::Colour (Palette::background);
-    const auto colour = rowIsSelected ? juce::Colour (Palette::accentBlue)
-                                      : base.brighter (row % 2 == 0 ? 0.04f : 0.08f);
+    const auto colour =
+        rowIsSelected ? juce::Colour (Palette::accentBlue) : base.brighter (row % 2 == 0 ? 0.04f : 0.08f);
     g.setColour (colour);
     g.fillRect (1, 1, width - 2, height - 2);
 }

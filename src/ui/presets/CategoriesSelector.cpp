@@ -74,7 +74,7 @@ void CategoriesSelector::resized()
     for (auto& b : buttons)
     {
         const float w = weightOf (*b) / 9.5f * width / 3.0f;
-        if (! rows.back().empty() && rowWidth + w >= width)
+        if (!rows.back().empty() && rowWidth + w >= width)
         {
             rows.emplace_back();
             rowWidth = 0.0f;

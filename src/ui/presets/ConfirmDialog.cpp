@@ -66,7 +66,8 @@ void ConfirmDialog::resized()
     messageLabel.setBounds (panel.getX(), panel.getY(), panel.getWidth(), (int) (e - g));
     const int buttonY = (int) ((float) panel.getY() + e + f);
     confirmButton.setBounds (panel.getX(), buttonY, (int) (pw / 2.0f - g), (int) (e - f));
-    cancelButton.setBounds ((int) ((float) panel.getX() + pw / 2.0f + g), buttonY, (int) (pw / 2.0f - g), (int) (e - f));
+    cancelButton.setBounds ((int) ((float) panel.getX() + pw / 2.0f + g), buttonY, (int) (pw / 2.0f - g),
+                            (int) (e - f));
 }
 
 void ConfirmDialog::visibilityChanged()

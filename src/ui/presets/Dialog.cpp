@@ -22,8 +22,7 @@ void Dialog::paint (juce::Graphics& g)
     const auto p = panel.toFloat();
     const float growX = 0.1f * p.getWidth();
     const float growY = 0.1f * p.getHeight();
-    const juce::Rectangle<float> backing (p.getX() - growX,
-                                          p.getY() - growY,
+    const juce::Rectangle<float> backing (p.getX() - growX, p.getY() - growY,
                                           juce::jmax (0.0f, p.getWidth() + 2.0f * growX),
                                           juce::jmax (0.0f, p.getHeight() + 2.0f * growY));
 

@@ -6,7 +6,9 @@
 #include "ui/presets/PluginHeader.h"
 
 EditorPresetCommands::EditorPresetCommands (PluginProcessor& p, PluginHeader& h)
-    : processor (p), library (p.getPresetLibrary()), header (h)
+    : processor (p)
+    , library (p.getPresetLibrary())
+    , header (h)
 {
 }
 
@@ -28,7 +30,7 @@ void EditorPresetCommands::editorOpened()
 
 void EditorPresetCommands::showRestoredState()
 {
-    if (! processor.restoredPresetFound.load())
+    if (!processor.restoredPresetFound.load())
         header.showPresetName (processor.restoredPresetName);
     else if (library.currentPreset != nullptr)
         header.showSelection (library.selectedIndex);
@@ -114,7 +116,7 @@ void EditorPresetCommands::savePresetAs (juce::String name, juce::StringArray ta
 void EditorPresetCommands::deletePreset (const Preset& preset)
 {
     const Preset copy = preset;
-    if (! library.deletePreset (copy))
+    if (!library.deletePreset (copy))
         return;
 
     header.setPresetList (library.getFilteredPresets());

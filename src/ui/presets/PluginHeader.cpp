@@ -188,7 +188,7 @@ void PluginHeader::updatePresetNameLabel()
 void PluginHeader::toggleBrowser()
 {
     aboutOverlay->setVisible (false);
-    browser->setVisible (! browser->isVisible());
+    browser->setVisible (!browser->isVisible());
     if (browser->isVisible() && delegate != nullptr)
         delegate->reloadFavourites();
 }
@@ -196,7 +196,7 @@ void PluginHeader::toggleBrowser()
 void PluginHeader::toggleAbout()
 {
     browser->setVisible (false);
-    aboutOverlay->setVisible (! aboutOverlay->isVisible());
+    aboutOverlay->setVisible (!aboutOverlay->isVisible());
 }
 
 void PluginHeader::openMakerSite()

@@ -7,7 +7,8 @@
 #include "ui/look/SharedTypeface.h"
 
 PresetBrowser::PresetBrowser (std::vector<juce::String> presetTags, bool showsPackInfo)
-    : tags (std::move (presetTags)), packInfoShown (showsPackInfo)
+    : tags (std::move (presetTags))
+    , packInfoShown (showsPackInfo)
 {
     const auto background = juce::Colour (Palette::background);
 
@@ -66,7 +67,7 @@ PresetBrowser::PresetBrowser (std::vector<juce::String> presetTags, bool showsPa
     saveButton.setEnabled (false);
     deleteButton.setEnabled (false);
 
-    if (! tags.empty())
+    if (!tags.empty())
     {
         juce::StringArray tagList;
         for (const auto& t : tags)
@@ -137,13 +138,13 @@ void PresetBrowser::showSelection (int row, Preset* preset)
     for (auto& button : tagSelector.getButtons())
         button->setColour (juce::TextButton::textColourOffId,
                            preset->tags.contains (button->getButtonText().toLowerCase()) ? juce::Colours::white
-                                                                                          : juce::Colour (0x00000000));
+                                                                                         : juce::Colour (0x00000000));
 
     if (const auto* category = preset->category)
         packInfoView.showInfo (category->displayName, category->presetCount, category->description, category->webUrl,
                                category->image);
 
-    if (! preset->isDefault)
+    if (!preset->isDefault)
     {
         saveAsDialog.getNameField().setText (preset->name, juce::sendNotification);
         saveAsDialog.getTagSelector().setSelectedTags (preset->tags);
@@ -252,8 +253,8 @@ void PresetBrowser::resized()
     const float m = UIMetrics::margin();
     juce::TextButton* buttons[] = {&saveButton, &saveAsButton, &deleteButton, &doneButton};
     for (int j = 0; j < 4; ++j)
-        buttons[j]->setBounds ((int) (X + f + (float) j * Wc / 4.0f), (int) (Y + B + f), (int) (Wc / 4.0f - m - e / 4.0f),
-                               (int) (Hc - B - e));
+        buttons[j]->setBounds ((int) (X + f + (float) j * Wc / 4.0f), (int) (Y + B + f),
+                               (int) (Wc / 4.0f - m - e / 4.0f), (int) (Hc - B - e));
 
     confirmDialog.setBounds (panel);
     saveAsDialog.setBounds (panel);
@@ -261,7 +262,7 @@ void PresetBrowser::resized()
 
 void PresetBrowser::visibilityChanged()
 {
-    if (! isVisible())
+    if (!isVisible())
         return;
 
     presetsList.toFront (true);

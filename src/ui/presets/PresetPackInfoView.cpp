@@ -21,7 +21,7 @@ PresetPackInfoView::PresetPackInfoView()
     webLinkButton.setImages (&icon);
     webLinkButton.onClick = [this]
     {
-        if (! link.isEmpty())
+        if (!link.isEmpty())
             link.launchInDefaultBrowser();
     };
     addChildComponent (webLinkButton);
@@ -37,7 +37,7 @@ void PresetPackInfoView::showInfo (const juce::String& displayName, int presetCo
                         juce::dontSendNotification);
     descriptionLabel.setText (description, juce::dontSendNotification);
     link = webUrl;
-    webLinkButton.setVisible (! webUrl.isEmpty());
+    webLinkButton.setVisible (!webUrl.isEmpty());
 }
 
 void PresetPackInfoView::resized()

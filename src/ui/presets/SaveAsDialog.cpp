@@ -59,7 +59,8 @@ void SaveAsDialog::resized()
     nameField.applyFontToAllText (SharedTypeface::font (SharedTypeface::limitHeight (0.75f * f)));
     tagSelector.setBounds ((int) px, (int) (py + 2.0f * f + 1.5f * g), (int) pw, (int) (f - 3.0f * g));
     saveButton.setBounds ((int) px, (int) (py + 3.0f * f + hh), (int) (pw / 2.0f - hh), (int) (f - g));
-    cancelButton.setBounds ((int) (px + pw / 2.0f + hh), (int) (py + 3.0f * f + hh), (int) (pw / 2.0f - hh), (int) (f - g));
+    cancelButton.setBounds ((int) (px + pw / 2.0f + hh), (int) (py + 3.0f * f + hh), (int) (pw / 2.0f - hh),
+                            (int) (f - g));
 }
 
 void SaveAsDialog::visibilityChanged()

@@ -5,9 +5,9 @@
 #include <juce_events/juce_events.h>
 
 #include <array>
+#include <cstdio>
 #include <map>
 #include <vector>
-#include <cstdio>
 
 namespace
 {
@@ -111,8 +111,7 @@ void VersionCheck::forgetAnswers()
         it = it->second.answered ? checks().erase (it) : std::next (it);
 }
 
-void VersionCheck::start (const juce::String& productCode,
-                          const juce::String& currentVersion,
+void VersionCheck::start (const juce::String& productCode, const juce::String& currentVersion,
                           std::function<void (bool)> onAnswer)
 {
     const auto request = makeRequest (productCode);
@@ -127,7 +126,7 @@ void VersionCheck::start (const juce::String& productCode,
             return;
         }
 
-        const bool alreadyAsked = ! state.waiting.empty();
+        const bool alreadyAsked = !state.waiting.empty();
         state.waiting.push_back (std::move (onAnswer));
         if (alreadyAsked)
             return;

@@ -52,7 +52,6 @@ public:
         The site is asked once per address for the life of the process: callers
         that come while the request runs, or after it answered, get the same answer.
     */
-    static void start (const juce::String& productCode,
-                       const juce::String& currentVersion,
+    static void start (const juce::String& productCode, const juce::String& currentVersion,
                        std::function<void (bool newerVersionAvailable)> onAnswer);
 };
