@@ -6,7 +6,6 @@
 #include "ui/containers/RadioContainer.h"
 #include "ui/containers/SliderContainer.h"
 #include "ui/editor/FilterEditor.h"
-#include "ui/editor/HeaderBar.h"
 #include "ui/editor/Page.h"
 #include "ui/editor/Section.h"
 #include "ui/editor/UIMetrics.h"

@@ -3,7 +3,6 @@
 #include "params/Parameter.h"
 #include "params/ParameterList.h"
 #include "processor/PluginProcessor.h"
-#include "ui/editor/HeaderBar.h"
 #include "ui/editor/Page.h"
 #include "ui/editor/Palette.h"
 #include "ui/editor/Section.h"
