@@ -122,6 +122,7 @@ TEST_F (FilterEditorTest, MessageThreadLoadWithTheLfoRunning)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (10000);
     const double cpu = threadCpuMilliseconds() - cpuStart;
     const double wall = std::chrono::duration<double, std::milli> (Clock::now() - wallStart).count();
+    const int frames = lfoMeter->getView().frameCount - framesBefore;
 
     // The timer callback alone, measured over as many direct calls.
     editor->stopTimer();
@@ -135,13 +136,24 @@ TEST_F (FilterEditorTest, MessageThreadLoadWithTheLfoRunning)
     const double timerTotal =
         std::chrono::duration<double, std::milli> (Clock::now() - timerStart).count() - ticks * 1.0;
 
+    // A full repaint of the whole editor, the most a frame can cost (real frames repaint only what changed).
+    juce::Image frame (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true);
+    const int fullPaints = 60;
+    const auto paintStart = Clock::now();
+    for (int i = 0; i < fullPaints; ++i)
+    {
+        juce::Graphics g (frame);
+        editor->paintEntireComponent (g, false);
+    }
+    const double paintTotal = std::chrono::duration<double, std::milli> (Clock::now() - paintStart).count();
+
     running = false;
     audio.join();
 
-    const int frames = lfoMeter->getView().frameCount - framesBefore;
     std::printf ("[ editor load ] message thread CPU %.0f ms over %.0f ms (%.1f %% of one core), "
-                 "%d LFO meter repaints; timer callback %.3f ms per tick (%d direct ticks)\n",
-                 cpu, wall, 100.0 * cpu / wall, frames, timerTotal / ticks, ticks);
+                 "%d LFO meter repaints; timer callback %.3f ms per tick (%d direct ticks); "
+                 "full editor repaint %.2f ms\n",
+                 cpu, wall, 100.0 * cpu / wall, frames, timerTotal / ticks, ticks, paintTotal / fullPaints);
 
     EXPECT_GT (frames, 100) << "the meters follow the running LFO";
     editor->removeFromDesktop();
