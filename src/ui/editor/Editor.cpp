@@ -194,8 +194,8 @@ void Editor::setInitialSize()
                      (int) (design->minimumScale * (float) design->preferredHeight),
                      (int) (design->maximumScale * (float) design->preferredWidth),
                      (int) (design->maximumScale * (float) design->preferredHeight));
-    if (auto* constrainer = getConstrainer())
-        constrainer->setFixedAspectRatio ((double) w0 / (double) h0);
+    if (auto* boundsConstrainer = getConstrainer())
+        boundsConstrainer->setFixedAspectRatio ((double) w0 / (double) h0);
 
     if (processor.hasSavedEditorSize)
     {
