@@ -138,6 +138,11 @@ TEST (RobustnessState, BadHeadersAndForeignXmlChangeNothing)
         SCOPED_TRACE ("case " + juce::String ((int) i));
         expectNoChange (*processor, reference, cases[i].getData(), (int) cases[i].getSize());
     }
+
+    // Text that is not valid UTF-8 right after an opening bracket: found by fuzzing, it
+    // made the XML reader step past the end of the text (visible under AddressSanitizer).
+    const unsigned char invalidUtf8[] = {0x56, 0x43, 0x32, 0x21, 0x43, 0x01, 0x00, 0x00, 0x3c, 0x2e, 0xfb, 0x21, 0x60};
+    expectNoChange (*processor, reference, invalidUtf8, (int) sizeof (invalidUtf8));
 }
 
 TEST (RobustnessState, NonNumericAndOutOfRangeValuesAreClampedAndTheAudioStaysFinite)
