@@ -182,7 +182,9 @@ void PresetLibrary::loadFactoryPresets()
             if (stream == nullptr)
                 continue;
 
-            auto document = juce::parseXML (stream->readEntireStreamAsString());
+            juce::MemoryBlock bytes;
+            stream->readIntoMemoryBlock (bytes);
+            auto document = PresetParser::parseXmlBytes (bytes.getData(), bytes.getSize());
 
             if (document == nullptr)
                 continue;
@@ -214,7 +216,10 @@ void PresetLibrary::loadFactoryPresets()
             if (stream == nullptr || folder == nullptr)
                 continue;
 
-            if (auto document = juce::parseXML (stream->readEntireStreamAsString()))
+            juce::MemoryBlock bytes;
+            stream->readIntoMemoryBlock (bytes);
+
+            if (auto document = PresetParser::parseXmlBytes (bytes.getData(), bytes.getSize()))
             {
                 if (auto* dict = document->getFirstChildElement())
                 {
@@ -297,7 +302,12 @@ void PresetLibrary::reloadUserPresets()
             if (!fileName.endsWith (extension) || file.getSize() > maximumPresetFileSize)
                 continue;
 
-            auto document = juce::parseXML (file.loadFileAsString());
+            juce::MemoryBlock bytes;
+
+            if (!file.loadFileAsData (bytes))
+                continue;
+
+            auto document = PresetParser::parseXmlBytes (bytes.getData(), bytes.getSize());
 
             if (document == nullptr)
                 continue;

@@ -6,6 +6,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -213,4 +214,24 @@ juce::String PresetParser::formatNumber (double value)
         return "0";
 
     return juce::String (buffer, (size_t) (result.ptr - buffer));
+}
+
+std::unique_ptr<juce::XmlElement> PresetParser::parseXmlBytes (const void* data, size_t size)
+{
+    if (data == nullptr || size == 0 || size > static_cast<size_t> (std::numeric_limits<int>::max()))
+        return {};
+
+    auto bytes = static_cast<const char*> (data);
+
+    if (size >= 3 && static_cast<unsigned char> (bytes[0]) == 0xef && static_cast<unsigned char> (bytes[1]) == 0xbb
+        && static_cast<unsigned char> (bytes[2]) == 0xbf)
+    {
+        bytes += 3;
+        size -= 3;
+    }
+
+    if (size == 0 || !juce::CharPointer_UTF8::isValidString (bytes, static_cast<int> (size)))
+        return {};
+
+    return juce::parseXML (juce::String::fromUTF8 (bytes, static_cast<int> (size)));
 }

@@ -56,5 +56,11 @@ public:
     */
     static juce::String formatNumber (double value);
 
+    /** Parses an XML document from raw bytes (a preset file, an archive entry,
+        a host state chunk). Text that is not valid UTF-8 is refused rather than
+        parsed: the framework's XML reader can read past the end of such text.
+        A leading UTF-8 byte-order mark is skipped. Returns null on any failure. */
+    static std::unique_ptr<juce::XmlElement> parseXmlBytes (const void* data, size_t size);
+
     const juce::StringArray extraTextKeys;
 };

@@ -270,8 +270,15 @@ std::unique_ptr<juce::XmlElement> PluginProcessor::parseStateChunk (const void* 
         return {};
 
     const auto available = static_cast<size_t> (sizeInBytes - 8);
-    const auto text = juce::String::fromUTF8 (static_cast<const char*> (data) + 8,
-                                              static_cast<int> (std::min (static_cast<size_t> (length), available)));
+    const auto textBytes = static_cast<const char*> (data) + 8;
+    const auto textSize = static_cast<int> (std::min (static_cast<size_t> (length), available));
+
+    // Bytes that are not UTF-8 are not a chunk of ours, and the framework's XML
+    // reader can read past the end of such text.
+    if (!juce::CharPointer_UTF8::isValidString (textBytes, textSize))
+        return {};
+
+    const auto text = juce::String::fromUTF8 (textBytes, textSize);
 
     juce::XmlDocument document (text);
     auto xml = document.getDocumentElement();

@@ -185,6 +185,10 @@ TEST_F (PresetLibraryTest, MalformedUserFilesAreSkippedQuietly)
     folder.getChildFile ("Empty.ftprs").create();
     folder.getChildFile ("Bare root.ftprs").replaceWithText ("<plist/>");
     folder.getChildFile ("Binary.ftprs").replaceWithData ("\0\xff\xfe<\0", 5);
+    // Invalid UTF-8 right after a '<' used to make the XML reader run past the
+    // end of the text (seen under AddressSanitizer).
+    folder.getChildFile ("Not utf8.ftprs").replaceWithData ("<.\xfb!`", 5);
+    folder.getChildFile ("Latin1.ftprs").replaceWithData ("<plist><dict><key>Fr\xe9quence</key></dict></plist>", 48);
     folder.getChildFile ("Good.ftprs").replaceWithText (good);
 
     auto& library = start();
@@ -194,6 +198,8 @@ TEST_F (PresetLibraryTest, MalformedUserFilesAreSkippedQuietly)
     ASSERT_TRUE (namesOf (users).contains ("GOOD"));
     EXPECT_FALSE (namesOf (users).contains ("EMPTY"));
     EXPECT_FALSE (namesOf (users).contains ("BARE ROOT"));
+    EXPECT_FALSE (namesOf (users).contains ("NOT UTF8"));
+    EXPECT_FALSE (namesOf (users).contains ("LATIN1"));
 
     for (auto* preset : users)
         EXPECT_EQ (preset->tree.getNumChildren(), 18) << preset->name;
