@@ -3,77 +3,14 @@
 #include "ui/editor/ControlEditorOverlay.h"
 #include "ui/editor/UIMetrics.h"
 
+#include "UiTestSupport.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <gtest/gtest.h>
 
 namespace
 {
 using Index = OrvaleFilterParameterList;
-
-/** Host parameters over the filter's table, without the engine. */
-class StateProcessor : public juce::AudioProcessor
-{
-public:
-    StateProcessor()
-        : juce::AudioProcessor (BusesProperties().withOutput ("Out", juce::AudioChannelSet::stereo(), true))
-        , state (*this, &undoManager, "Parameters", createLayout (list))
-    {
-    }
-
-    static juce::AudioProcessorValueTreeState::ParameterLayout createLayout (const ParameterList& parameters)
-    {
-        juce::AudioProcessorValueTreeState::ParameterLayout layout;
-        for (auto* p : parameters.automatableParameters)
-        {
-            const auto id = juce::String (p->id);
-            if (p->kind == ParameterKind::integer)
-                layout.add (std::make_unique<juce::AudioParameterInt> (juce::ParameterID { id, 1 }, id, (int) p->minimum,
-                                                                       (int) p->maximum, (int) p->defaultValue));
-            else if (p->kind == ParameterKind::onOff)
-                layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { id, 1 }, id,
-                                                                        p->defaultValue != 0.0f));
-            else
-                layout.add (std::make_unique<juce::AudioParameterFloat> (
-                    juce::ParameterID { id, 1 }, id, juce::NormalisableRange<float> (p->minimum, p->maximum),
-                    p->defaultValue));
-        }
-        return layout;
-    }
-
-    const juce::String getName() const override { return "State"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
-
-    OrvaleFilterParameterList list;
-    juce::UndoManager undoManager;
-    juce::AudioProcessorValueTreeState state;
-};
-
-void pressMouse (juce::Component& target, juce::Point<int> local)
-{
-    auto* peer = target.getPeer();
-    ASSERT_NE (peer, nullptr);
-    const auto position = peer->getComponent().getLocalPoint (&target, local).toFloat();
-    const auto time = juce::Time::currentTimeMillis();
-    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position,
-                            juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
-                            juce::MouseInputSource::defaultPressure, 0.0f, time);
-    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, juce::ModifierKeys(),
-                            juce::MouseInputSource::defaultPressure, 0.0f, time + 10);
-}
 
 class ControlEditorTest : public ::testing::Test
 {
@@ -244,9 +181,9 @@ TEST_F (ControlEditorTest, PressingBesideThePanelClosesAndDiscardsTheTypedText)
     overlay.showRequests (processor.state, { request (Index::EnvelopeAttack, "ATTACK") });
     overlay.rows[0]->valueEditor.setText ("300", juce::sendNotification);
 
-    pressMouse (overlay, { 440, 130 }); // on the panel, over the row's title
+    click (overlay, { 440, 130 }, false); // on the panel, over the row's title
     EXPECT_TRUE (overlay.isVisible());
-    pressMouse (overlay, { 20, 20 });
+    click (overlay, { 20, 20 }, false);
     EXPECT_FALSE (overlay.isVisible());
     EXPECT_FLOAT_EQ (plain ("EnvelopeAttack"), 20.0f);
 }

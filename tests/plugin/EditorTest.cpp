@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "UiTestSupport.h"
+
 #include <malloc.h>
 #include <thread>
 
@@ -28,20 +30,6 @@ void setPlain (FilterProcessor& processor, const char* id, float value)
 float plain (FilterProcessor& processor, const char* id)
 {
     return processor.valueTreeState.getRawParameterValue (id)->load();
-}
-
-/** Presses and releases a mouse button through the window's real event dispatch. */
-void click (juce::Component& target, juce::Point<int> local, bool rightButton)
-{
-    auto* peer = target.getPeer();
-    ASSERT_NE (peer, nullptr);
-    const auto position = peer->getComponent().getLocalPoint (&target, local).toFloat();
-    const auto button = rightButton ? juce::ModifierKeys::rightButtonModifier : juce::ModifierKeys::leftButtonModifier;
-    const auto time = juce::Time::currentTimeMillis();
-    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, juce::ModifierKeys (button),
-                            juce::MouseInputSource::defaultPressure, 0.0f, time);
-    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, juce::ModifierKeys(),
-                            juce::MouseInputSource::defaultPressure, 0.0f, time + 10);
 }
 
 int expectedOpeningWidth()

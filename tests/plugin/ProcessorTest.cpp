@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "UiTestSupport.h"
+
 #include <cmath>
 #include <set>
 #include <string>
@@ -35,7 +37,7 @@ protected:
 };
 
 /** A processor that shows a list's host layout, for lists other than the filter's. */
-class LayoutHost : public juce::AudioProcessor
+class LayoutHost : public BareProcessor
 {
 public:
     explicit LayoutHost (const ParameterList& list)
@@ -43,22 +45,6 @@ public:
     {
     }
 
-    const juce::String getName() const override { return {}; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 
     juce::AudioProcessorValueTreeState state;
 };
