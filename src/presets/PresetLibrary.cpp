@@ -184,30 +184,12 @@ void PresetLibrary::loadFactoryPresets()
 
             juce::MemoryBlock bytes;
             stream->readIntoMemoryBlock (bytes);
-            auto document = PresetParser::parseXmlBytes (bytes.getData(), bytes.getSize());
-
-            if (document == nullptr)
-                continue;
-
-            auto* dict = document->getFirstChildElement();
-
-            if (dict == nullptr)
-                continue;
-
-            auto data = getParser().parsePreset (defaultState, *dict, processor.getParameterList());
-            auto name =
+            const auto name =
                 dropThroughFirstSlash (dropThroughFirstSlash (entryName.dropLastCharacters (extension.length())))
                     .toUpperCase();
 
-            auto* preset = presets.add (new Preset());
-            preset->name = name;
-            preset->category = folder;
-            preset->tree = data.tree;
-            preset->tags = data.tags;
-            preset->extraTexts = data.extraTexts;
-            preset->memberships.add (allName);
-            preset->memberships.add (folder->name);
-            ++collected;
+            if (addPresetFromBytes (bytes, name, folder) != nullptr)
+                ++collected;
         }
         else if (entryName.contains ("packInfo.plist"))
         {
@@ -307,27 +289,13 @@ void PresetLibrary::reloadUserPresets()
             if (!file.loadFileAsData (bytes))
                 continue;
 
-            auto document = PresetParser::parseXmlBytes (bytes.getData(), bytes.getSize());
+            auto* preset =
+                addPresetFromBytes (bytes, fileName.dropLastCharacters (extension.length()).toUpperCase(), userCategory);
 
-            if (document == nullptr)
+            if (preset == nullptr)
                 continue;
 
-            auto* dict = document->getFirstChildElement();
-
-            if (dict == nullptr)
-                continue;
-
-            auto data = getParser().parsePreset (defaultState, *dict, processor.getParameterList());
-
-            auto* preset = presets.add (new Preset());
-            preset->name = fileName.dropLastCharacters (extension.length()).toUpperCase();
-            preset->category = userCategory;
             preset->isUser = true;
-            preset->tree = data.tree;
-            preset->tags = data.tags;
-            preset->extraTexts = data.extraTexts;
-            preset->memberships.add (allName);
-            preset->memberships.add (userName);
 
             if (favouriteUserPresets.contains (preset->name))
                 preset->setFavourite (true);
@@ -337,6 +305,32 @@ void PresetLibrary::reloadUserPresets()
     }
 
     refindAfterRescan (currentName, currentWasUser, selectedName, selectedWasUser);
+}
+
+Preset* PresetLibrary::addPresetFromBytes (const juce::MemoryBlock& bytes, const juce::String& name,
+                                           PresetCategory* category)
+{
+    auto document = PresetParser::parseXmlBytes (bytes.getData(), bytes.getSize());
+
+    if (document == nullptr)
+        return nullptr;
+
+    auto* dict = document->getFirstChildElement();
+
+    if (dict == nullptr)
+        return nullptr;
+
+    auto data = getParser().parsePreset (defaultState, *dict, processor.getParameterList());
+
+    auto* preset = presets.add (new Preset());
+    preset->name = name;
+    preset->category = category;
+    preset->tree = data.tree;
+    preset->tags = data.tags;
+    preset->extraTexts = data.extraTexts;
+    preset->memberships.add (allName);
+    preset->memberships.add (category->name);
+    return preset;
 }
 
 void PresetLibrary::refindAfterRescan (const juce::String& currentName, bool currentWasUser,

@@ -185,6 +185,11 @@ private:
 
     PresetParser& getParser();
 
+    /** Reads one preset document and appends it to the list under the given
+        name and category, listed under ALL and that category. Returns null,
+        adding nothing, when the bytes are not a readable preset. */
+    Preset* addPresetFromBytes (const juce::MemoryBlock& bytes, const juce::String& name, PresetCategory* category);
+
     PluginProcessor& processor;
     std::unique_ptr<PresetParser> fallbackParser;
     std::atomic<bool> favouritesLoadRequested {false};
