@@ -2,20 +2,20 @@
 
 #include "params/ParameterKind.h"
 #include "params/ParameterMappings.h"
-#include "params/StandardParameterSpecs.h"
+#include "params/StandardParameterTemplates.h"
 
 OrvaleFilterParameterList::OrvaleFilterParameterList()
 {
     constexpr int stepped = ParameterFlags::stepped;
 
-    const StandardParameterSpecs standardSpecs;
+    const StandardParameterTemplates standardTemplates;
     setIndexCount (indexCount);
 
     addSimpleParameter (InputGain, "InputGain", -12.0f, 24.0f, 0.0f, ParameterKind::decibel, {});
     addSimpleParameter (Sensibility, "Sensibility", -12.0f, 24.0f, 3.0f, ParameterKind::decibel, {});
 
-    addParameterFromSpec (Frequency, "Frequency", standardSpecs[21], 800.0f, 1);
-    addParameterFromSpec (Resonance, "Resonance", standardSpecs[19], -3.0f, 1);
+    addParameterFromTemplate (Frequency, "Frequency", standardTemplates[21], 800.0f, 1);
+    addParameterFromTemplate (Resonance, "Resonance", standardTemplates[19], -3.0f, 1);
 
     addSimpleParameter (FilterType, "FilterType", 0.0f, 3.0f, 0.0f, ParameterKind::integer, {stepped});
     addSimpleParameter (EnvelopeAmount, "EnvelopeAmount", -100.0f, 100.0f, 0.0f, ParameterKind::percent, {});
@@ -25,35 +25,35 @@ OrvaleFilterParameterList::OrvaleFilterParameterList()
 
     const std::vector<SyncRate> syncRates {{4, 1},  {2, 1}, {1, 1}, {1, 2},  {3, 8},  {1, 3},  {5, 16}, {1, 4},
                                            {3, 16}, {1, 6}, {1, 8}, {1, 12}, {1, 16}, {1, 24}, {1, 32}};
-    ParameterSpec syncRateSpec;
-    syncRateSpec.minimum = 0.0f;
-    syncRateSpec.maximum = static_cast<float> (syncRates.size() - 1);
-    syncRateSpec.kind = ParameterKind::integer;
+    ParameterTemplate syncRateTemplate;
+    syncRateTemplate.minimum = 0.0f;
+    syncRateTemplate.maximum = static_cast<float> (syncRates.size() - 1);
+    syncRateTemplate.kind = ParameterKind::integer;
 
     for (const auto& rate : syncRates)
-        syncRateSpec.choiceValues.push_back (static_cast<float> (rate.numerator) /
-                                             static_cast<float> (rate.denominator));
+        syncRateTemplate.choiceValues.push_back (static_cast<float> (rate.numerator) /
+                                                 static_cast<float> (rate.denominator));
 
-    addSyncRateParameter (LfoSyncRate, "LfoSyncRate", syncRateSpec, syncRates, 0, {4, 1});
+    addSyncRateParameter (LfoSyncRate, "LfoSyncRate", syncRateTemplate, syncRates, 0, {4, 1});
 
     addSimpleParameter (LfoWaveform, "LfoWaveform", 0.0f, 5.0f, 0.0f, ParameterKind::integer, {stepped});
     addSimpleParameter (LfoAmount, "LfoAmount", 0.0f, 100.0f, 0.0f, ParameterKind::percent, {});
 
-    ParameterSpec lfoRateSpec;
-    lfoRateSpec.minimum = 0.0625f;
-    lfoRateSpec.maximum = 20.0f;
-    lfoRateSpec.kind = ParameterKind::rate;
-    lfoRateSpec.normalisedToPlain = ParameterMappings::cubicNormalisedToPlain;
-    lfoRateSpec.plainToNormalised = ParameterMappings::cubicPlainToNormalised;
-    addParameterFromSpec (LfoRate, "LfoRate", lfoRateSpec, 1.0f, 0);
+    ParameterTemplate lfoRateTemplate;
+    lfoRateTemplate.minimum = 0.0625f;
+    lfoRateTemplate.maximum = 20.0f;
+    lfoRateTemplate.kind = ParameterKind::rate;
+    lfoRateTemplate.normalisedToPlain = ParameterMappings::cubicNormalisedToPlain;
+    lfoRateTemplate.plainToNormalised = ParameterMappings::cubicPlainToNormalised;
+    addParameterFromTemplate (LfoRate, "LfoRate", lfoRateTemplate, 1.0f, 0);
 
     // The kernel takes the stereo phase in cycles.
-    ParameterSpec stereoPhaseSpec;
-    stereoPhaseSpec.minimum = -180.0f;
-    stereoPhaseSpec.maximum = 180.0f;
-    stereoPhaseSpec.kind = ParameterKind::degrees;
-    stereoPhaseSpec.dspScale = 0.0027777778f;
-    addParameterFromSpec (LfoStereoPhase, "LfoStereoPhase", stereoPhaseSpec, 0.0f, 0);
+    ParameterTemplate stereoPhaseTemplate;
+    stereoPhaseTemplate.minimum = -180.0f;
+    stereoPhaseTemplate.maximum = 180.0f;
+    stereoPhaseTemplate.kind = ParameterKind::degrees;
+    stereoPhaseTemplate.dspScale = 0.0027777778f;
+    addParameterFromTemplate (LfoStereoPhase, "LfoStereoPhase", stereoPhaseTemplate, 0.0f, 0);
 
     addSimpleParameter (LfoOffset, "LfoOffset", 0.0f, 100.0f, 0.0f, ParameterKind::percent, {});
     addSimpleParameter (DoubleFilter, "DoubleFilter", 0.0f, 1.0f, 0.0f, ParameterKind::onOff, {stepped});

@@ -6,20 +6,20 @@
 #include <cmath>
 #include <cstdio>
 
-Parameter::Parameter (int indexToUse, std::string idToUse, const ParameterSpec& spec, float defaultValueToUse,
+Parameter::Parameter (int indexToUse, std::string idToUse, const ParameterTemplate& source, float defaultValueToUse,
                       int monitorValueCountToUse)
     : ParameterBase (indexToUse, std::move (idToUse), monitorValueCountToUse)
-    , minimum (spec.minimum)
-    , maximum (spec.maximum)
+    , minimum (source.minimum)
+    , maximum (source.maximum)
     , defaultValue (defaultValueToUse)
-    , kind (spec.kind)
-    , flags (spec.flags)
-    , dspScale (spec.dspScale)
-    , choiceValues (spec.choiceValues)
-    , choiceEntries (spec.choiceEntries)
-    , normalisedToPlain (spec.normalisedToPlain)
-    , plainToNormalised (spec.plainToNormalised)
-    , customText (spec.customText)
+    , kind (source.kind)
+    , flags (source.flags)
+    , dspScale (source.dspScale)
+    , choiceValues (source.choiceValues)
+    , choiceEntries (source.choiceEntries)
+    , normalisedToPlain (source.normalisedToPlain)
+    , plainToNormalised (source.plainToNormalised)
+    , customText (source.customText)
 {
     createValueHolder();
 }

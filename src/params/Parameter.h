@@ -1,7 +1,7 @@
 #pragma once
 
 #include "params/ParameterBase.h"
-#include "params/ParameterSpec.h"
+#include "params/ParameterTemplate.h"
 #include "params/ParameterValue.h"
 
 #include <atomic>
@@ -16,8 +16,9 @@
 class Parameter : public ParameterBase
 {
 public:
-    /** Builds a parameter from a spec; flags and monitor count as given. */
-    Parameter (int index, std::string id, const ParameterSpec& spec, float defaultValue, int monitorValueCount = 0);
+    /** Builds a parameter from a template; flags and monitor count as given. */
+    Parameter (int index, std::string id, const ParameterTemplate& source, float defaultValue,
+               int monitorValueCount = 0);
 
     ~Parameter() override = default;
 

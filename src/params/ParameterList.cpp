@@ -49,34 +49,34 @@ Parameter* ParameterList::addSimpleParameter (int index, const std::string& id, 
                                               float defaultValue, int kind, std::initializer_list<int> flagValues,
                                               float dspScale)
 {
-    ParameterSpec spec;
-    spec.minimum = minimum;
-    spec.maximum = maximum;
-    spec.kind = kind;
-    spec.dspScale = dspScale;
+    ParameterTemplate source;
+    source.minimum = minimum;
+    source.maximum = maximum;
+    source.kind = kind;
+    source.dspScale = dspScale;
 
     for (int flag : flagValues)
-        spec.flags |= flag;
+        source.flags |= flag;
 
-    auto parameter = std::make_unique<Parameter> (index, id, spec, defaultValue, 0);
+    auto parameter = std::make_unique<Parameter> (index, id, source, defaultValue, 0);
     auto* result = parameter.get();
     store (std::move (parameter));
     return result;
 }
 
-Parameter* ParameterList::addParameterFromSpec (int index, const std::string& id, const ParameterSpec& spec,
-                                                float defaultValue, int monitorValueCount)
+Parameter* ParameterList::addParameterFromTemplate (int index, const std::string& id, const ParameterTemplate& source,
+                                                    float defaultValue, int monitorValueCount)
 {
-    auto parameter = std::make_unique<Parameter> (index, id, spec, defaultValue, monitorValueCount);
+    auto parameter = std::make_unique<Parameter> (index, id, source, defaultValue, monitorValueCount);
     auto* result = parameter.get();
     store (std::move (parameter));
     return result;
 }
 
-Parameter* ParameterList::addSyncRateParameter (int index, const std::string& id, const ParameterSpec& spec,
+Parameter* ParameterList::addSyncRateParameter (int index, const std::string& id, const ParameterTemplate& source,
                                                 std::vector<SyncRate> rates, int rateMode, SyncRate defaultRate)
 {
-    auto parameter = std::make_unique<SyncRateParameter> (index, id, spec, std::move (rates), rateMode, defaultRate);
+    auto parameter = std::make_unique<SyncRateParameter> (index, id, source, std::move (rates), rateMode, defaultRate);
     auto* result = parameter.get();
     store (std::move (parameter));
     return result;

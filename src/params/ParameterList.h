@@ -2,7 +2,7 @@
 
 #include "params/Parameter.h"
 #include "params/ParameterBase.h"
-#include "params/ParameterSpec.h"
+#include "params/ParameterTemplate.h"
 #include "params/SyncRate.h"
 
 #include <atomic>
@@ -71,12 +71,12 @@ protected:
     Parameter* addSimpleParameter (int index, const std::string& id, float minimum, float maximum, float defaultValue,
                                    int kind, std::initializer_list<int> flagValues, float dspScale = 1.0f);
 
-    /** Adds a parameter that copies every field of spec. */
-    Parameter* addParameterFromSpec (int index, const std::string& id, const ParameterSpec& spec, float defaultValue,
-                                     int monitorValueCount);
+    /** Adds a parameter that copies every field of the template. */
+    Parameter* addParameterFromTemplate (int index, const std::string& id, const ParameterTemplate& source,
+                                         float defaultValue, int monitorValueCount);
 
     /** Adds a tempo-synced rate whose value indexes rates. */
-    Parameter* addSyncRateParameter (int index, const std::string& id, const ParameterSpec& spec,
+    Parameter* addSyncRateParameter (int index, const std::string& id, const ParameterTemplate& source,
                                      std::vector<SyncRate> rates, int rateMode, SyncRate defaultRate);
 
     /** Adds a value only the editor shows; it is not a host parameter. */

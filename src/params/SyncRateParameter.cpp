@@ -7,19 +7,19 @@
 
 namespace
 {
-ParameterSpec makeSyncRateSpec (const ParameterSpec& spec, int rateMode)
+ParameterTemplate makeSyncRateTemplate (const ParameterTemplate& source, int rateMode)
 {
-    ParameterSpec result;
-    result.minimum = spec.minimum;
-    result.maximum = spec.maximum;
+    ParameterTemplate result;
+    result.minimum = source.minimum;
+    result.maximum = source.maximum;
     result.kind = ParameterKind::integer;
-    result.flags = spec.flags;
+    result.flags = source.flags;
     result.dspScale = 1.0f;
 
     if (rateMode == 0)
         result.flags |= ParameterFlags::stepped;
     else
-        result.choiceValues = spec.choiceValues;
+        result.choiceValues = source.choiceValues;
 
     return result;
 }
@@ -34,9 +34,9 @@ float defaultIndex (const std::vector<SyncRate>& rates, SyncRate defaultRate)
 }
 } // namespace
 
-SyncRateParameter::SyncRateParameter (int indexToUse, std::string idToUse, const ParameterSpec& spec,
+SyncRateParameter::SyncRateParameter (int indexToUse, std::string idToUse, const ParameterTemplate& source,
                                       std::vector<SyncRate> ratesToUse, int rateMode, SyncRate defaultRate)
-    : Parameter (indexToUse, std::move (idToUse), makeSyncRateSpec (spec, rateMode),
+    : Parameter (indexToUse, std::move (idToUse), makeSyncRateTemplate (source, rateMode),
                  defaultIndex (ratesToUse, defaultRate))
     , rates (std::move (ratesToUse))
 {

@@ -15,8 +15,8 @@ class SyncRateParameter : public Parameter
 {
 public:
     /** defaultRate must be one of rates; otherwise the default is index 0. */
-    SyncRateParameter (int index, std::string id, const ParameterSpec& spec, std::vector<SyncRate> rates, int rateMode,
-                       SyncRate defaultRate);
+    SyncRateParameter (int index, std::string id, const ParameterTemplate& source, std::vector<SyncRate> rates,
+                       int rateMode, SyncRate defaultRate);
 
     ~SyncRateParameter() override = default;
 

@@ -49,11 +49,11 @@ public:
         setIndexCount (2);
         addSimpleParameter (0, "Steps", -12.0f, 12.0f, 0.0f, ParameterKind::integer, {});
 
-        ParameterSpec spec;
-        spec.minimum = 0.0f;
-        spec.maximum = 2.0f;
-        spec.choiceValues = {1.0f, 0.5f, 0.25f};
-        addSyncRateParameter (1, "Rate", spec, {{1, 1}, {1, 2}, {1, 4}}, 1, {1, 2});
+        ParameterTemplate source;
+        source.minimum = 0.0f;
+        source.maximum = 2.0f;
+        source.choiceValues = {1.0f, 0.5f, 0.25f};
+        addSyncRateParameter (1, "Rate", source, {{1, 1}, {1, 2}, {1, 4}}, 1, {1, 2});
     }
 
     std::vector<int> getPrincipalParameters() const override { return {0}; }

@@ -10,20 +10,20 @@
 
 namespace
 {
-ParameterSpec makeSpec (float minimum, float maximum, int kind, int flags = 0)
+ParameterTemplate makeTemplate (float minimum, float maximum, int kind, int flags = 0)
 {
-    ParameterSpec spec;
-    spec.minimum = minimum;
-    spec.maximum = maximum;
-    spec.kind = kind;
-    spec.flags = flags;
-    return spec;
+    ParameterTemplate source;
+    source.minimum = minimum;
+    source.maximum = maximum;
+    source.kind = kind;
+    source.flags = flags;
+    return source;
 }
 
 struct TextCase
 {
     const char* what;
-    ParameterSpec spec;
+    ParameterTemplate source;
     float value;
     std::string expected;
 };
@@ -39,35 +39,35 @@ TEST (ParameterText, EveryKindFormatsNumberAndUnitWithoutSpace)
 {
     namespace K = ParameterKind;
     const std::vector<TextCase> cases {
-        {"time below a second", makeSpec (0, 500, K::time), 999.4f, "999ms"},
-        {"time at a second", makeSpec (0, 2000, K::time), 1000.0f, "1.0s"},
-        {"time above a second", makeSpec (0, 2000, K::time), 1500.0f, "1.5s"},
-        {"time zero", makeSpec (0, 500, K::time), 0.0f, "0ms"},
-        {"rate in hertz", makeSpec (0.0625f, 20, K::rate, ParameterFlags::rateInHertz), 2.5f, "2.50Hz"},
-        {"frequency", makeSpec (20, 20000, K::frequency), 800.0f, "800Hz"},
-        {"frequency below ten", makeSpec (0, 20000, K::frequency), 9.5f, "9.5Hz"},
-        {"frequency maximum", makeSpec (20, 20000, K::frequency), 20000.0f, "20000Hz"},
-        {"decibel negative", makeSpec (-24, 24, K::decibel), -3.0f, "-3dB"},
-        {"decibel maximum", makeSpec (-24, 24, K::decibel), 24.0f, "24dB"},
-        {"decibel rounds to minus zero", makeSpec (-24, 24, K::decibel), -0.3f, "-0dB"},
-        {"switch just below half", makeSpec (0, 1, K::onOff), 0.4f, "Off"},
-        {"switch just above half", makeSpec (0, 1, K::onOff), 0.6f, "On"},
-        {"switch rounds to one", makeSpec (0, 1, K::onOff), 1.4f, "On"},
-        {"switch two is not on", makeSpec (0, 1, K::onOff), 2.0f, "Off"},
-        {"degrees", makeSpec (-180, 180, K::degrees), 90.0f, "90\xC2\xB0"},
-        {"unit range positive", makeSpec (-0.5f, 0.5f, K::number), 0.25f, ".25"},
-        {"unit range negative", makeSpec (-0.5f, 0.5f, K::number), -0.1f, "-.10"},
-        {"percent", makeSpec (-100, 100, K::percent), -50.0f, "-50%"},
-        {"integer", makeSpec (0, 5, K::integer), 3.0f, "3"},
-        {"seconds", makeSpec (0, 10, K::seconds), 2.5f, "2.5s"},
-        {"plain number", makeSpec (0, 10, K::number), 3.14159f, "3.1"},
-        {"semitones show no unit", makeSpec (-24, 24, K::semitones), 1.5f, "1.5"},
-        {"unknown kind", makeSpec (0, 10, 42), 2.0f, "2.0"},
+        {"time below a second", makeTemplate (0, 500, K::time), 999.4f, "999ms"},
+        {"time at a second", makeTemplate (0, 2000, K::time), 1000.0f, "1.0s"},
+        {"time above a second", makeTemplate (0, 2000, K::time), 1500.0f, "1.5s"},
+        {"time zero", makeTemplate (0, 500, K::time), 0.0f, "0ms"},
+        {"rate in hertz", makeTemplate (0.0625f, 20, K::rate, ParameterFlags::rateInHertz), 2.5f, "2.50Hz"},
+        {"frequency", makeTemplate (20, 20000, K::frequency), 800.0f, "800Hz"},
+        {"frequency below ten", makeTemplate (0, 20000, K::frequency), 9.5f, "9.5Hz"},
+        {"frequency maximum", makeTemplate (20, 20000, K::frequency), 20000.0f, "20000Hz"},
+        {"decibel negative", makeTemplate (-24, 24, K::decibel), -3.0f, "-3dB"},
+        {"decibel maximum", makeTemplate (-24, 24, K::decibel), 24.0f, "24dB"},
+        {"decibel rounds to minus zero", makeTemplate (-24, 24, K::decibel), -0.3f, "-0dB"},
+        {"switch just below half", makeTemplate (0, 1, K::onOff), 0.4f, "Off"},
+        {"switch just above half", makeTemplate (0, 1, K::onOff), 0.6f, "On"},
+        {"switch rounds to one", makeTemplate (0, 1, K::onOff), 1.4f, "On"},
+        {"switch two is not on", makeTemplate (0, 1, K::onOff), 2.0f, "Off"},
+        {"degrees", makeTemplate (-180, 180, K::degrees), 90.0f, "90\xC2\xB0"},
+        {"unit range positive", makeTemplate (-0.5f, 0.5f, K::number), 0.25f, ".25"},
+        {"unit range negative", makeTemplate (-0.5f, 0.5f, K::number), -0.1f, "-.10"},
+        {"percent", makeTemplate (-100, 100, K::percent), -50.0f, "-50%"},
+        {"integer", makeTemplate (0, 5, K::integer), 3.0f, "3"},
+        {"seconds", makeTemplate (0, 10, K::seconds), 2.5f, "2.5s"},
+        {"plain number", makeTemplate (0, 10, K::number), 3.14159f, "3.1"},
+        {"semitones show no unit", makeTemplate (-24, 24, K::semitones), 1.5f, "1.5"},
+        {"unknown kind", makeTemplate (0, 10, 42), 2.0f, "2.0"},
     };
 
     for (const auto& c : cases)
     {
-        const Parameter parameter (0, "Test", c.spec, c.spec.minimum);
+        const Parameter parameter (0, "Test", c.source, c.source.minimum);
         EXPECT_EQ (parameter.valueToText (c.value, 0), c.expected) << c.what;
     }
 }
@@ -85,9 +85,9 @@ TEST (ParameterText, RateWithoutHertzFlagShowsThePeriod)
 
 TEST (ParameterText, ChoiceValuesShowTheirValueWithOnlyTheDecimalsNeeded)
 {
-    auto spec = makeSpec (0, 2, ParameterKind::integer);
-    spec.choiceValues = {0.5f, 2.0f, 0.375f};
-    const Parameter parameter (0, "Choice", spec, 0.0f);
+    auto source = makeTemplate (0, 2, ParameterKind::integer);
+    source.choiceValues = {0.5f, 2.0f, 0.375f};
+    const Parameter parameter (0, "Choice", source, 0.0f);
 
     EXPECT_EQ (parameter.valueToText (0.0f), "0.5");
     EXPECT_EQ (parameter.valueToText (1.2f), "2");
@@ -98,9 +98,9 @@ TEST (ParameterText, ChoiceValuesShowTheirValueWithOnlyTheDecimalsNeeded)
 
 TEST (ParameterText, CustomTextWinsOverTheKind)
 {
-    auto spec = makeSpec (0, 3, ParameterKind::integer);
-    spec.customText = [] (int value) { return "Mode " + std::to_string (value); };
-    const Parameter parameter (0, "Mode", spec, 0.0f);
+    auto source = makeTemplate (0, 3, ParameterKind::integer);
+    source.customText = [] (int value) { return "Mode " + std::to_string (value); };
+    const Parameter parameter (0, "Mode", source, 0.0f);
 
     EXPECT_EQ (parameter.valueToText (1.6f), "Mode 2");
 }
@@ -124,7 +124,7 @@ TEST (ParameterText, SyncRatesReadAsMusicalLengths)
 
 TEST (ParameterText, SyncRateWithZeroNumeratorReadsZero)
 {
-    const SyncRateParameter parameter (0, "Rate", makeSpec (0, 1, ParameterKind::integer), {{0, 1}, {1, 4}}, 0, {1, 4});
+    const SyncRateParameter parameter (0, "Rate", makeTemplate (0, 1, ParameterKind::integer), {{0, 1}, {1, 4}}, 0, {1, 4});
 
     EXPECT_EQ (parameter.valueToText (0.0f), "0");
     EXPECT_EQ (parameter.defaultValue, 1.0f) << "the default is the position of the default rate";

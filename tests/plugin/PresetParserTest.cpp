@@ -250,13 +250,13 @@ public:
     TextParameterList()
     {
         setIndexCount (2);
-        ParameterSpec choiceSpec;
-        choiceSpec.minimum = 0.0f;
-        choiceSpec.maximum = 2.0f;
-        choiceSpec.kind = ParameterKind::integer;
-        choiceSpec.choiceEntries = std::make_shared<std::vector<ChoiceEntry>> (
+        ParameterTemplate choiceTemplate;
+        choiceTemplate.minimum = 0.0f;
+        choiceTemplate.maximum = 2.0f;
+        choiceTemplate.kind = ParameterKind::integer;
+        choiceTemplate.choiceEntries = std::make_shared<std::vector<ChoiceEntry>> (
             std::vector<ChoiceEntry> {{"Off", nullptr}, {"Slow", nullptr}, {"Fast", nullptr}});
-        addParameterFromSpec (0, "Mode", choiceSpec, 0.0f, 0);
+        addParameterFromTemplate (0, "Mode", choiceTemplate, 0.0f, 0);
         addSimpleParameter (1, "Level", -2.0f, 2.0f, 0.0f, ParameterKind::decibel, {ParameterFlags::storedAsText});
     }
 

@@ -26,7 +26,7 @@ struct ChoiceEntry
 
 /** The fixed description of a parameter's range, unit and mapping, copied into
     every parameter built from it. */
-struct ParameterSpec
+struct ParameterTemplate
 {
     float minimum = 0.0f;
     float maximum = 1.0f;
