@@ -126,15 +126,17 @@ TEST_F (FilterEditorTest, MessageThreadLoadWithTheLfoRunning)
 
     // The timer callback alone, measured over as many direct calls.
     editor->stopTimer();
-    const auto timerStart = Clock::now();
+    // Only the callbacks are timed: the pauses between them let the audio
+    // thread move the values on, and their oversleep must not count.
     const int ticks = 600;
+    double timerTotal = 0.0;
     for (int i = 0; i < ticks; ++i)
     {
+        const auto tickStart = Clock::now();
         editor->timerCallback();
+        timerTotal += std::chrono::duration<double, std::milli> (Clock::now() - tickStart).count();
         std::this_thread::sleep_for (std::chrono::milliseconds (1));
     }
-    const double timerTotal =
-        std::chrono::duration<double, std::milli> (Clock::now() - timerStart).count() - ticks * 1.0;
 
     // A full repaint of the whole editor, the most a frame can cost (real frames repaint only what changed).
     juce::Image frame (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true);
