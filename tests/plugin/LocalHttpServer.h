@@ -8,13 +8,16 @@
 
     Tests use it to stand in for the maker's web site; it listens on a free port
     that the system picks and records the request line of each request it served.
+    A silent server reads the request and then never answers: it holds the
+    connection until the client gives up, and records that the client hung up.
 */
 class LocalHttpServer : private juce::Thread
 {
 public:
-    explicit LocalHttpServer (juce::String bodyToServe)
+    explicit LocalHttpServer (juce::String bodyToServe, bool answers = true)
         : juce::Thread ("LocalHttpServer")
         , body (std::move (bodyToServe))
+        , answersRequests (answers)
     {
         listener.createListener (0, "127.0.0.1");
         startThread();
@@ -41,6 +44,9 @@ public:
     }
 
     int getRequestCount() const { return requestCount.load(); }
+
+    /** A silent server's client closed the connection while it still waited for the answer. */
+    bool clientHungUp() const { return hungUp.load(); }
 
 private:
     void run() override
@@ -70,6 +76,20 @@ private:
             }
             ++requestCount;
 
+            if (!answersRequests)
+            {
+                while (!threadShouldExit())
+                {
+                    const int ready = client->waitUntilReady (true, 20);
+                    if (ready < 0 || (ready == 1 && client->read (buffer, (int) sizeof (buffer), false) <= 0))
+                    {
+                        hungUp = true;
+                        break;
+                    }
+                }
+                continue;
+            }
+
             const auto payload = body.toStdString();
             const auto response =
                 "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string (payload.size()) +
@@ -81,6 +101,8 @@ private:
 
     juce::StreamingSocket listener;
     const juce::String body;
+    const bool answersRequests;
+    std::atomic<bool> hungUp {false};
     juce::CriticalSection lock;
     juce::String lastRequestLine;
     std::atomic<int> requestCount {0};

@@ -19,15 +19,21 @@ const bool localEndpointByDefault = []
     return true;
 }();
 
-/** Runs the message loop until the check has answered (bounded, never asserted on time). */
+/** Runs the message loop until `done` holds (bounded, never asserted on time). */
+template <typename Predicate>
+void pumpUntil (Predicate done, int maxSteps = 3000)
+{
+    for (int i = 0; i < maxSteps && !done(); ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+}
+
+/** Runs one check to its answer. */
 std::optional<bool> runCheck (const juce::String& productCode)
 {
     std::optional<bool> result;
-    VersionCheck::start (productCode, "1.0.0", [&result] (bool newer) { result = newer; });
-
-    for (int i = 0; i < 3000 && !result.has_value(); ++i)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-
+    VersionCheck check (productCode, "1.0.0", [&result] (bool newer) { result = newer; });
+    check.start();
+    pumpUntil ([&] { return result.has_value(); });
     return result;
 }
 
@@ -41,6 +47,14 @@ struct EndpointOverride
     }
     ~EndpointOverride() { VersionCheck::setEndpoint ("http://127.0.0.1:1/LICENSES/version.php"); }
 };
+
+/** A header as a host shows it: on the desktop, visible. */
+void showOnDesktop (juce::Component& component)
+{
+    component.setBounds (0, 0, 800, 60);
+    component.addToDesktop (0);
+    component.setVisible (true);
+}
 } // namespace
 
 TEST (VersionCheck, ComparesThreePartVersionsPartByPart)
@@ -93,20 +107,41 @@ TEST (VersionCheck, AnswersFromALocalServerDecideTheNotice)
 TEST (VersionCheck, UnreachableSiteAnswersNoUpdateWithoutBlockingTheCaller)
 {
     std::optional<bool> result;
-    VersionCheck::start ("orvlfilter", "1.0.0", [&result] (bool newer) { result = newer; });
+    VersionCheck check ("orvlfilter", "1.0.0", [&result] (bool newer) { result = newer; });
+    check.start();
 
     // start() returned before any answer could exist: the answer only arrives
     // through the message loop.
     EXPECT_FALSE (result.has_value());
 
-    for (int i = 0; i < 3000 && !result.has_value(); ++i)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    pumpUntil ([&] { return result.has_value(); });
 
     ASSERT_TRUE (result.has_value());
     EXPECT_FALSE (*result);
 }
 
-TEST (VersionCheck, HeaderShowsTheNoticeOnlyForANewerVersion)
+TEST (VersionCheck, ACheckDestroyedInFlightHangsUpAndNeverAnswers)
+{
+    LocalHttpServer server ("2", false);
+    const EndpointOverride endpoint (server.getEndpoint());
+
+    bool answered = false;
+    auto check = std::make_unique<VersionCheck> ("orvlfilter", "1.0.0", [&answered] (bool) { answered = true; });
+    check->start();
+    pumpUntil ([&] { return server.getRequestCount() > 0; });
+    ASSERT_EQ (server.getRequestCount(), 1);
+
+    // The owner goes while the site has not answered: the request is cancelled
+    // and its thread joined before the destructor returns.
+    check.reset();
+    pumpUntil ([&] { return server.clientHungUp(); }, 300);
+    EXPECT_TRUE (server.clientHungUp()) << "the request was still open after its owner was destroyed";
+
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    EXPECT_FALSE (answered);
+}
+
+TEST (VersionCheck, HeaderAsksOnlyOnceOnScreenAndShowsTheNoticeOnlyForANewerVersion)
 {
     struct Case
     {
@@ -119,49 +154,42 @@ TEST (VersionCheck, HeaderShowsTheNoticeOnlyForANewerVersion)
         const EndpointOverride endpoint (server.getEndpoint());
 
         PluginHeader header (nullptr, {}, {}, nullptr, {}, false, "orvlfilter");
+
+        // Built but never shown, as a host does that only describes the plug-in.
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+        EXPECT_FALSE (header.hasAskedForTheVersion());
+        EXPECT_EQ (server.getRequestCount(), 0);
+
+        showOnDesktop (header);
+        EXPECT_TRUE (header.hasAskedForTheVersion());
         EXPECT_FALSE (header.getUpdateNotice().isVisible()) << "the header never waits for the answer";
 
-        for (int i = 0; i < 3000 && !header.hasVersionAnswer(); ++i)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        pumpUntil ([&] { return header.hasVersionAnswer(); });
 
         ASSERT_TRUE (header.hasVersionAnswer());
         EXPECT_EQ (header.getUpdateNotice().isVisible(), c.shown) << c.body;
+        EXPECT_EQ (server.getRequestCount(), 1);
         EXPECT_EQ (server.getLastRequestLine(), "GET /LICENSES/version.php?product_identifier=orvlfilter HTTP/1.1");
     }
 }
 
-TEST (VersionCheck, AnAnswerForAClosedHeaderIsDropped)
+TEST (VersionCheck, OnceAnsweredTheSiteIsNotAskedAgainInTheProcess)
 {
     LocalHttpServer server ("2");
     const EndpointOverride endpoint (server.getEndpoint());
 
-    auto header = std::make_unique<PluginHeader> (nullptr, juce::Image(), juce::Image(), nullptr,
-                                                  std::vector<juce::String>(), false, "orvlfilter");
-    header.reset();
+    EXPECT_EQ (runCheck ("orvlfilter"), std::optional<bool> (true));
 
-    // Let the request finish and its answer arrive with no header left to show it.
-    for (int i = 0; i < 300 && server.getRequestCount() == 0; ++i)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
-    EXPECT_EQ (server.getRequestCount(), 1);
-}
-
-TEST (VersionCheck, TheSiteIsAskedOncePerProcess)
-{
-    LocalHttpServer server ("2");
-    const EndpointOverride endpoint (server.getEndpoint());
-
-    std::vector<bool> answers;
+    // Editors opened after the answer get it too, through the message loop, without asking again.
     for (int i = 0; i < 3; ++i)
-        VersionCheck::start ("orvlfilter", "1.0.0", [&answers] (bool newer) { answers.push_back (newer); });
-    for (int i = 0; i < 3000 && answers.size() < 3; ++i)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    {
+        std::optional<bool> result;
+        VersionCheck check ("orvlfilter", "1.0.0", [&result] (bool newer) { result = newer; });
+        check.start();
+        EXPECT_FALSE (result.has_value());
+        pumpUntil ([&] { return result.has_value(); });
+        EXPECT_EQ (result, std::optional<bool> (true));
+    }
 
-    // An editor opened after the answer gets it too, without asking again.
-    VersionCheck::start ("orvlfilter", "1.0.0", [&answers] (bool newer) { answers.push_back (newer); });
-    for (int i = 0; i < 3000 && answers.size() < 4; ++i)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-
-    EXPECT_EQ (answers, std::vector<bool> (4, true));
     EXPECT_EQ (server.getRequestCount(), 1);
 }

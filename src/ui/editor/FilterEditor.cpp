@@ -94,6 +94,12 @@ void FilterEditor::timerCallback()
 {
     if (presetCommands != nullptr)
         presetCommands->timerTick();
+
+    // A host shows the editor by making it visible inside its own window, which
+    // the header is not told about; the timer notices when it is on screen.
+    if (auto* header = design->header.get())
+        header->startVersionCheckOnceShown();
+
     Editor::timerCallback();
 }
 

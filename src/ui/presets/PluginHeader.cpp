@@ -8,7 +8,6 @@
 #include "ui/presets/DicePath.h"
 #include "ui/presets/MakerAddresses.h"
 #include "ui/presets/UndoPath.h"
-#include "ui/presets/VersionCheck.h"
 
 namespace
 {
@@ -125,22 +124,39 @@ PluginHeader::PluginHeader (juce::XmlElement* appLogo, juce::Image headerImage, 
     aboutOverlay = std::make_unique<AboutOverlay> (appLogo, secondaryHeaderImage);
     aboutOverlay->setVisible (false);
 
-    // The answer arrives later on the message thread; the header may be gone by then.
-    VersionCheck::start (productCode, JucePlugin_VersionString,
-                         [safeThis = juce::Component::SafePointer<PluginHeader> (this)] (bool newer)
-                         {
-                             if (auto* header = safeThis.getComponent())
-                             {
-                                 header->versionAnswered = true;
-                                 header->updateNotice.setVisible (newer);
-                             }
-                         });
+    // Asked only once a person can see the header: a host that builds the editor
+    // just to describe it (a plug-in scanner, say) never reaches the network.
+    versionCheck = std::make_unique<VersionCheck> (productCode, JucePlugin_VersionString,
+                                                   [this] (bool newer)
+                                                   {
+                                                       versionAnswered = true;
+                                                       updateNotice.setVisible (newer);
+                                                   });
 }
 
 PluginHeader::~PluginHeader()
 {
+    // Cancels a request still in flight and waits for its thread.
+    versionCheck.reset();
+
     for (auto* b : {&productButton, &updateNotice, &presetNameButton})
         b->setLookAndFeel (nullptr);
+}
+
+void PluginHeader::visibilityChanged()
+{
+    startVersionCheckOnceShown();
+}
+
+void PluginHeader::parentHierarchyChanged()
+{
+    startVersionCheckOnceShown();
+}
+
+void PluginHeader::startVersionCheckOnceShown()
+{
+    if (versionCheck != nullptr && !versionCheck->hasStarted() && isShowing())
+        versionCheck->start();
 }
 
 juce::Button& PluginHeader::getAppButton()

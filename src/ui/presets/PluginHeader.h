@@ -5,6 +5,7 @@
 #include "ui/presets/PluginHeaderDelegate.h"
 #include "ui/presets/PresetBrowser.h"
 #include "ui/presets/PresetBrowserDelegate.h"
+#include "ui/presets/VersionCheck.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -20,8 +21,9 @@ struct Preset;
     the dice, undo and redo buttons.
 
     It owns the preset browser and the About overlay (the editor places and shows
-    them), asks the maker's site once, in the background, whether a newer version
-    exists, and passes every preset command on to its PluginHeaderDelegate.
+    them), asks the maker's site in the background, once it is first on screen,
+    whether a newer version exists, and passes every preset command on to its
+    PluginHeaderDelegate.
     Message thread only.
 */
 class PluginHeader : public juce::Component, public PresetBrowserDelegate
@@ -60,8 +62,17 @@ public:
     const juce::String& getShownName() const { return shownName; }
     /** True once the version check has answered (whatever the answer). */
     bool hasVersionAnswer() const { return versionAnswered; }
+    /** Asks the maker's site for the version, the first time the header is on
+        screen; does nothing before that or after the first time. The header
+        calls it when it is shown; the editor's timer too, because a host shows
+        the editor without telling its children. */
+    void startVersionCheckOnceShown();
+    /** True once the header was on screen and asked the maker's site. */
+    bool hasAskedForTheVersion() const { return versionCheck != nullptr && versionCheck->hasStarted(); }
 
     void resized() override;
+    void visibilityChanged() override;
+    void parentHierarchyChanged() override;
 
     void categorySelected (PresetCategory& category, int row) override;
     void presetSelected (int row) override;
@@ -100,4 +111,5 @@ private:
     juce::ArrowButton nextButton {"next", 0.0f, juce::Colours::white};
     std::unique_ptr<PresetBrowser> browser;
     std::unique_ptr<AboutOverlay> aboutOverlay;
+    std::unique_ptr<VersionCheck> versionCheck;
 };

@@ -2,25 +2,28 @@
 
 #include "ui/presets/MakerAddresses.h"
 
-#include <juce_events/juce_events.h>
+#include <curl/curl.h>
 
 #include <array>
 #include <cstdio>
 #include <map>
-#include <vector>
 
 namespace
 {
-juce::String& overriddenEndpoint()
+/** What every check of the process shares: the address tests set, and the
+    answers already received. Only plain data: every thread that touches it is
+    joined by its owner, so it is never in use while the module unloads. */
+struct SharedState
 {
-    static juce::String address;
-    return address;
-}
+    juce::CriticalSection lock;
+    juce::String overriddenEndpoint;
+    std::map<juce::String, bool> answers;
+};
 
-juce::CriticalSection& endpointLock()
+SharedState& shared()
 {
-    static juce::CriticalSection lock;
-    return lock;
+    static SharedState state;
+    return state;
 }
 
 std::array<int, 3> readVersion (const juce::String& text)
@@ -31,15 +34,144 @@ std::array<int, 3> readVersion (const juce::String& text)
 }
 
 // Only a version number is expected back; anything longer is not worth reading.
-constexpr int maxAnswerBytes = 256;
+constexpr size_t maxAnswerBytes = 256;
+
+// How often the request looks whether its owner wants it to stop.
+constexpr int pollIntervalMs = 20;
+
+size_t appendToAnswer (char* data, size_t size, size_t count, void* userData)
+{
+    auto& answer = *static_cast<juce::MemoryBlock*> (userData);
+    const auto bytes = size * count;
+    const auto room = maxAnswerBytes - std::min (maxAnswerBytes, answer.getSize());
+    answer.append (data, std::min (bytes, room));
+
+    // Returning less than was offered ends the transfer: the rest is not needed.
+    return bytes <= room ? bytes : 0;
+}
 } // namespace
+
+VersionCheck::VersionCheck (const juce::String& productCode, const juce::String& version,
+                            std::function<void (bool)> callback)
+    : juce::Thread ("ORVALE version check")
+    , request (makeRequest (productCode))
+    , currentVersion (version)
+    , cacheKey (request.toString (true) + " " + version)
+    , onAnswer (std::move (callback))
+{
+}
+
+VersionCheck::~VersionCheck()
+{
+    // The request looks at this flag every few milliseconds, so the wait is short.
+    stopThread (-1);
+    cancelPendingUpdate();
+}
+
+void VersionCheck::start()
+{
+    if (started)
+        return;
+
+    started = true;
+
+    {
+        const juce::ScopedLock sl (shared().lock);
+        const auto known = shared().answers.find (cacheKey);
+
+        if (known != shared().answers.end())
+        {
+            // Delivered through the message loop like a fresh answer, never from inside start().
+            newer = known->second;
+            triggerAsyncUpdate();
+            return;
+        }
+    }
+
+    startThread();
+}
+
+void VersionCheck::run()
+{
+    const auto answer = fetch (request.toString (true));
+
+    if (threadShouldExit())
+        return;
+
+    const bool isNewerVersion = isNewer (answer, currentVersion);
+
+    {
+        const juce::ScopedLock sl (shared().lock);
+        shared().answers[cacheKey] = isNewerVersion;
+    }
+
+    newer = isNewerVersion;
+    triggerAsyncUpdate();
+}
+
+void VersionCheck::handleAsyncUpdate()
+{
+    if (onAnswer != nullptr)
+        onAnswer (newer.load());
+}
+
+juce::String VersionCheck::fetch (const juce::String& address)
+{
+    CURL* easy = curl_easy_init();
+    CURLM* multi = curl_multi_init();
+    juce::MemoryBlock answer;
+    bool completed = false;
+
+    if (easy != nullptr && multi != nullptr)
+    {
+        curl_easy_setopt (easy, CURLOPT_URL, address.toRawUTF8());
+        curl_easy_setopt (easy, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt (easy, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt (easy, CURLOPT_MAXREDIRS, 5L);
+        curl_easy_setopt (easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long> (connectionTimeoutMs));
+        curl_easy_setopt (easy, CURLOPT_TIMEOUT_MS, static_cast<long> (2 * connectionTimeoutMs));
+        curl_easy_setopt (easy, CURLOPT_WRITEFUNCTION, appendToAnswer);
+        curl_easy_setopt (easy, CURLOPT_WRITEDATA, &answer);
+#if LIBCURL_VERSION_NUM >= 0x075500
+        // Redirects stay on the web: never to a local file or another protocol.
+        curl_easy_setopt (easy, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt (easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+#endif
+
+        if (curl_multi_add_handle (multi, easy) == CURLM_OK)
+        {
+            int running = 1;
+
+            while (running > 0 && !threadShouldExit())
+            {
+                if (curl_multi_perform (multi, &running) != CURLM_OK)
+                    break;
+
+                if (running > 0)
+                    curl_multi_poll (multi, nullptr, 0, pollIntervalMs, nullptr);
+            }
+
+            completed = running == 0 && !threadShouldExit();
+            curl_multi_remove_handle (multi, easy);
+        }
+    }
+
+    if (easy != nullptr)
+        curl_easy_cleanup (easy);
+    if (multi != nullptr)
+        curl_multi_cleanup (multi);
+
+    // Whatever arrived counts, as long as the request was not cancelled: an
+    // error page is simply not a version.
+    return completed ? answer.toString().trim() : juce::String();
+}
 
 juce::String VersionCheck::getEndpoint()
 {
     {
-        const juce::ScopedLock sl (endpointLock());
-        if (overriddenEndpoint().isNotEmpty())
-            return overriddenEndpoint();
+        const juce::ScopedLock sl (shared().lock);
+        if (shared().overriddenEndpoint.isNotEmpty())
+            return shared().overriddenEndpoint;
     }
 
     const auto fromEnvironment = juce::SystemStats::getEnvironmentVariable ("ORVALE_VERSION_CHECK_URL", {});
@@ -51,8 +183,14 @@ juce::String VersionCheck::getEndpoint()
 
 void VersionCheck::setEndpoint (const juce::String& address)
 {
-    const juce::ScopedLock sl (endpointLock());
-    overriddenEndpoint() = address;
+    const juce::ScopedLock sl (shared().lock);
+    shared().overriddenEndpoint = address;
+}
+
+void VersionCheck::forgetAnswers()
+{
+    const juce::ScopedLock sl (shared().lock);
+    shared().answers.clear();
 }
 
 juce::URL VersionCheck::makeRequest (const juce::String& productCode)
@@ -73,93 +211,4 @@ bool VersionCheck::isNewer (const juce::String& answer, const juce::String& curr
             return offered[i] > current[i];
 
     return false;
-}
-
-namespace
-{
-/** One request per address for the life of the process: every editor opened
-    later gets the same answer without another thread or request. */
-struct CheckState
-{
-    bool answered = false;
-    bool newer = false;
-    std::vector<std::function<void (bool)>> waiting;
-};
-
-std::map<juce::String, CheckState>& checks()
-{
-    static std::map<juce::String, CheckState> states;
-    return states;
-}
-
-juce::CriticalSection& checksLock()
-{
-    static juce::CriticalSection lock;
-    return lock;
-}
-
-void deliver (std::function<void (bool)> onAnswer, bool newer)
-{
-    juce::MessageManager::callAsync ([onAnswer = std::move (onAnswer), newer] { onAnswer (newer); });
-}
-} // namespace
-
-void VersionCheck::forgetAnswers()
-{
-    const juce::ScopedLock sl (checksLock());
-    for (auto it = checks().begin(); it != checks().end();)
-        it = it->second.answered ? checks().erase (it) : std::next (it);
-}
-
-void VersionCheck::start (const juce::String& productCode, const juce::String& currentVersion,
-                          std::function<void (bool)> onAnswer)
-{
-    const auto request = makeRequest (productCode);
-    const auto key = request.toString (true) + " " + currentVersion;
-
-    {
-        const juce::ScopedLock sl (checksLock());
-        auto& state = checks()[key];
-        if (state.answered)
-        {
-            deliver (std::move (onAnswer), state.newer);
-            return;
-        }
-
-        const bool alreadyAsked = !state.waiting.empty();
-        state.waiting.push_back (std::move (onAnswer));
-        if (alreadyAsked)
-            return;
-    }
-
-    juce::Thread::launch (
-        [request, currentVersion, key]
-        {
-            juce::String answer;
-
-            const auto options = juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inAddress)
-                                     .withConnectionTimeoutMs (connectionTimeoutMs)
-                                     .withNumRedirectsToFollow (5);
-
-            if (auto stream = request.createInputStream (options))
-            {
-                juce::MemoryBlock bytes;
-                stream->readIntoMemoryBlock (bytes, maxAnswerBytes);
-                answer = bytes.toString().trim();
-            }
-
-            const bool newer = isNewer (answer, currentVersion);
-
-            std::vector<std::function<void (bool)>> waiting;
-            {
-                const juce::ScopedLock sl (checksLock());
-                auto& state = checks()[key];
-                state.answered = true;
-                state.newer = newer;
-                waiting.swap (state.waiting);
-            }
-
-            for (auto& callback : waiting)
-                deliver (std::move (callback), newer);
-        });
 }

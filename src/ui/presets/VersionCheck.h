@@ -1,21 +1,44 @@
 #pragma once
 
 #include <juce_core/juce_core.h>
+#include <juce_events/juce_events.h>
 
+#include <atomic>
 #include <functional>
 
-/** Asks the maker's web site once whether a newer version of the product exists.
+/** Asks the maker's web site whether a newer version of the product exists.
 
-    The request runs on a background thread of its own, so opening the editor never
-    waits on the network; the answer is posted back to the message thread. The
-    caller's callback must therefore guard anything it touches (a Component's
-    SafePointer, say), because the editor may have closed by then.
+    One object is one request, owned by whoever shows the answer (the plug-in
+    header). The request runs on a thread of the object's own, so opening the
+    editor never waits on the network, and the answer reaches the message thread
+    through the object's own async update. The destructor cancels the request
+    and joins the thread before it returns: no request outlives its owner, so
+    nothing of ours is still inside the network library when the editor closes,
+    the module unloads or the process exits.
+
+    Once a site has answered, every later check in the process gets that answer
+    without asking again.
 */
-class VersionCheck
+class VersionCheck : private juce::Thread, private juce::AsyncUpdater
 {
 public:
-    /** How long the request may wait for a connection before it gives up. */
-    static constexpr int connectionTimeoutMs = 4000;
+    /** How long the request may wait for a connection, and for the answer, before it gives up. */
+    static constexpr int connectionTimeoutMs = 3000;
+
+    /** onAnswer runs on the message thread with true when the site names a newer
+        version than currentVersion; an unreachable site, an empty answer or one
+        that is not a version gives false. It never runs after the object is gone. */
+    VersionCheck (const juce::String& productCode, const juce::String& currentVersion,
+                  std::function<void (bool newerVersionAvailable)> onAnswer);
+
+    /** Cancels a request in flight and waits for its thread (a few milliseconds). Message thread. */
+    ~VersionCheck() override;
+
+    /** Starts the request and returns at once; later calls do nothing. Message thread. */
+    void start();
+
+    /** True once start() was called. */
+    bool hasStarted() const noexcept { return started; }
 
     /** The endpoint address without its query, as it is in force right now.
 
@@ -29,7 +52,7 @@ public:
     */
     static void setEndpoint (const juce::String& address);
 
-    /** Forgets every answer received so far, so the next start() asks again (tests use it). */
+    /** Forgets every answer received so far, so the next check asks again (tests use it). */
     static void forgetAnswers();
 
     /** The full request for a product: the endpoint with "product_identifier" in the address. */
@@ -42,16 +65,19 @@ public:
     */
     static bool isNewer (const juce::String& answer, const juce::String& currentVersion);
 
-    /** Starts the request on a background thread and returns at once.
+private:
+    void run() override;
+    void handleAsyncUpdate() override;
 
-        onAnswer runs later on the message thread with true when the site names a
-        newer version than currentVersion; an unreachable site, an empty answer or
-        one that is not a version gives false. It is not called when the message
-        loop has already shut down.
+    /** Fetches at most a few hundred bytes from the address; empty when it fails or is cancelled. */
+    juce::String fetch (const juce::String& address);
 
-        The site is asked once per address for the life of the process: callers
-        that come while the request runs, or after it answered, get the same answer.
-    */
-    static void start (const juce::String& productCode, const juce::String& currentVersion,
-                       std::function<void (bool newerVersionAvailable)> onAnswer);
+    const juce::URL request;
+    const juce::String currentVersion;
+    const juce::String cacheKey;
+    std::function<void (bool)> onAnswer;
+    bool started = false;
+    std::atomic<bool> newer {false};
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VersionCheck)
 };
