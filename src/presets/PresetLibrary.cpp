@@ -5,6 +5,7 @@
 
 #include <OrvaleBinaryData.h>
 
+#include <cmath>
 #include <set>
 
 namespace
@@ -289,8 +290,8 @@ void PresetLibrary::reloadUserPresets()
             if (!file.loadFileAsData (bytes))
                 continue;
 
-            auto* preset =
-                addPresetFromBytes (bytes, fileName.dropLastCharacters (extension.length()).toUpperCase(), userCategory);
+            auto* preset = addPresetFromBytes (bytes, fileName.dropLastCharacters (extension.length()).toUpperCase(),
+                                               userCategory);
 
             if (preset == nullptr)
                 continue;
@@ -449,6 +450,32 @@ void PresetLibrary::applyInitialPreset (const juce::String& initialPresetName)
 {
     if (initialPresetName.isNotEmpty())
         selectPresetByName (initialPresetName, true);
+}
+
+bool PresetLibrary::adoptInitialPreset (const juce::String& initialPresetName)
+{
+    if (initialPresetName.isEmpty() || !selectPresetByName (initialPresetName, false))
+        return false;
+
+    // Compared where the host sees them, on the parameters' own positions.
+    const auto values = withNumericValues (currentPreset->tree);
+
+    for (auto* parameter : processor.getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+        if (ranged == nullptr)
+            continue;
+
+        const auto child = values.getChildWithProperty ("id", ranged->getParameterID());
+        if (!child.isValid() || !child.hasProperty ("value"))
+            continue;
+
+        const auto presetPosition = ranged->convertTo0to1 (static_cast<float> (child.getProperty ("value")));
+        if (std::abs (presetPosition - ranged->getValue()) > 1.0e-6f)
+            return false;
+    }
+
+    return true;
 }
 
 //==============================================================================

@@ -89,6 +89,14 @@ public:
     void applyInitialPreset (const juce::String& initialPresetName);
 
     /**
+        Called instead of applyInitialPreset when the host set parameters before the
+        first prepareToPlay: makes the initial preset current without touching the
+        parameters, so the host's values stay. Returns whether every parameter still
+        has the preset's value (false also when there is no such preset).
+    */
+    bool adoptInitialPreset (const juce::String& initialPresetName);
+
+    /**
         Audio thread: asks for the deferred favourites reading of the first audio
         block. Only sets a flag; the library's timer does the work on the message thread.
     */

@@ -138,9 +138,18 @@ void PluginProcessor::prepareToPlay (double sampleRate, int)
 
     if (!firstPrepareDone)
     {
-        // A state restored before the first prepare wins over the initial preset.
+        // Whatever the host restored or set before the first prepare wins over
+        // the initial preset. Hosts set values through the controller while the
+        // transport is stopped (they reach the parameters before this call) and
+        // through the first block while it plays (they arrive after it); applying
+        // the preset here would overwrite the first kind with the preset's values.
         if (!anyStateRestored)
-            applyInitialPreset();
+        {
+            if (changedBeforeFirstPrepare.load())
+                adoptInitialPreset();
+            else
+                applyInitialPreset();
+        }
 
         firstPrepareDone = true;
     }
@@ -197,9 +206,11 @@ int PluginProcessor::getCurrentProgram()
 
 void PluginProcessor::setCurrentProgram (int) {}
 
-const juce::String PluginProcessor::getProgramName (int)
+const juce::String PluginProcessor::getProgramName (int index)
 {
-    return {};
+    // Hosts list the single program by this name, and a nameless program fails
+    // plug-in validation; it is not a preset, so it does not follow the library.
+    return index == 0 ? "Default" : juce::String();
 }
 
 void PluginProcessor::changeProgramName (int, const juce::String&) {}
@@ -399,6 +410,15 @@ void PluginProcessor::applyInitialPreset()
 {
     if (presetLibrary != nullptr)
         presetLibrary->applyInitialPreset (initialPresetName);
+}
+
+void PluginProcessor::adoptInitialPreset()
+{
+    if (presetLibrary == nullptr)
+        return;
+
+    presetModified = !presetLibrary->adoptInitialPreset (initialPresetName);
+    headerRefreshPending = true;
 }
 
 void PluginProcessor::requestDeferredFavouritesLoad() noexcept

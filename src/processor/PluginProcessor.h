@@ -153,6 +153,10 @@ protected:
     /** Applies the initial preset on the first prepareToPlay. */
     void applyInitialPreset();
 
+    /** On the first prepareToPlay after the host set parameters: makes the initial
+        preset current without applying it, marked modified when the values differ. */
+    void adoptInitialPreset();
+
     /** Lets the library read the favourites after the first block (only raises a flag). Audio thread. */
     void requestDeferredFavouritesLoad() noexcept;
 

@@ -14,8 +14,9 @@ void HostedFilter::pumpMessages (int milliseconds)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 }
 
-HostedFilter::HostedFilter (double sampleRate, int maximumBlockSize, int channels)
+HostedFilter::HostedFilter (double sampleRate, int maximumBlockSize, int channels, bool prepareNow)
     : rate (sampleRate)
+    , maximumBlock (maximumBlockSize)
     , numChannels (channels)
 {
     juce::OwnedArray<juce::PluginDescription> types;
@@ -47,8 +48,18 @@ HostedFilter::HostedFilter (double sampleRate, int maximumBlockSize, int channel
 
     transport.sampleRate = sampleRate;
     plugin->setPlayHead (&transport);
-    plugin->setRateAndBufferSizeDetails (sampleRate, maximumBlockSize);
-    plugin->prepareToPlay (sampleRate, maximumBlockSize);
+
+    if (prepareNow)
+        prepare();
+}
+
+void HostedFilter::prepare()
+{
+    if (plugin == nullptr)
+        return;
+
+    plugin->setRateAndBufferSizeDetails (rate, maximumBlock);
+    plugin->prepareToPlay (rate, maximumBlock);
     pumpMessages();
 }
 

@@ -13,9 +13,15 @@
 class HostedFilter
 {
 public:
-    /** Loads the bundle and prepares it; `channels` 1 asks the plug-in for a mono layout. */
-    explicit HostedFilter (double sampleRate = 48000.0, int maximumBlockSize = 8192, int channels = 2);
+    /** Loads the bundle and, with prepareNow, prepares it; `channels` 1 asks the
+        plug-in for a mono layout. Without prepareNow the test calls prepare()
+        itself, after setting or restoring what a host sets before activation. */
+    explicit HostedFilter (double sampleRate = 48000.0, int maximumBlockSize = 8192, int channels = 2,
+                           bool prepareNow = true);
     ~HostedFilter();
+
+    /** Activates the plug-in for processing, as a host does before its first block. */
+    void prepare();
 
     bool isLoaded() const noexcept { return plugin != nullptr; }
     const juce::String& getError() const noexcept { return error; }
@@ -80,5 +86,6 @@ private:
     Transport transport;
     juce::String error;
     double rate;
+    int maximumBlock;
     int numChannels;
 };

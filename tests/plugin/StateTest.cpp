@@ -267,6 +267,43 @@ TEST_F (StateTest, StateRestoredBeforeTheFirstPrepareReachesTheKernel)
     EXPECT_EQ (list.getRangedParameter (OrvaleFilterParameterList::FilterType)->valueHolder->value.load(), 3.0f);
 }
 
+TEST_F (StateTest, ValuesSetBeforeTheFirstPrepareWinOverTheInitialPreset)
+{
+    struct Case
+    {
+        const char* what;
+        float filterType;
+        float outputGain;
+        bool modified;
+    };
+    // The initial preset's own values set by a host count as no change.
+    for (const auto& c : {Case {"other values", 1.0f, -6.0f, true}, Case {"the preset's values", 0.0f, 0.0f, false}})
+    {
+        SCOPED_TRACE (c.what);
+        FilterProcessor processor;
+        setPlain (processor, "FilterType", c.filterType);
+        setPlain (processor, "OutputGain", c.outputGain);
+        processor.prepareToPlay (48000.0, 512);
+
+        EXPECT_EQ (value (processor, "FilterType"), c.filterType);
+        EXPECT_NEAR (value (processor, "OutputGain"), c.outputGain, 1.0e-5f);
+        const auto& list = processor.getParameterList();
+        EXPECT_EQ (list.getRangedParameter (OrvaleFilterParameterList::FilterType)->valueHolder->value.load(),
+                   c.filterType)
+            << "the kernel runs what the host set";
+
+        const auto xml = juce::parseXML (xmlTextOf (save (processor)));
+        ASSERT_NE (xml, nullptr);
+        EXPECT_EQ (xml->getStringAttribute ("PresetName"), "DEFAULT");
+        EXPECT_EQ (xml->getBoolAttribute ("HasPresetBeenModified"), c.modified);
+        EXPECT_EQ (xml->getChildByAttribute ("id", "FilterType")->getDoubleAttribute ("value"), c.filterType);
+
+        // A later prepare (the host re-activating) leaves the values alone as well.
+        processor.prepareToPlay (44100.0, 256);
+        EXPECT_NEAR (value (processor, "OutputGain"), c.outputGain, 1.0e-5f);
+    }
+}
+
 TEST_F (StateTest, MalformedChunksChangeNothing)
 {
     const std::string goodText = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Parameters HasPresetBeenModified=\"1\">"
