@@ -45,7 +45,6 @@ public:
     {
     }
 
-
     juce::AudioProcessorValueTreeState state;
 };
 
@@ -435,7 +434,7 @@ TEST_F (ProcessorTest, IdentityProgramsTailAndMidi)
     EXPECT_EQ (processor.getName(), "ORVALE Filter");
     EXPECT_EQ (processor.getNumPrograms(), 1);
     EXPECT_EQ (processor.getCurrentProgram(), 0);
-    EXPECT_TRUE (processor.getProgramName (0).isEmpty());
+    EXPECT_EQ (processor.getProgramName (0), "Default") << "hosts and validators need the one program named";
     EXPECT_TRUE (processor.getProgramName (5).isEmpty());
     EXPECT_EQ (processor.getTailLengthSeconds(), 0.0);
     EXPECT_EQ (processor.getLatencySamples(), 0);
@@ -457,5 +456,5 @@ TEST_F (ProcessorTest, IdentityProgramsTailAndMidi)
     processor.setCurrentProgram (0);
     processor.changeProgramName (0, "Renamed");
     EXPECT_EQ (processor.valueTreeState.copyState().toXmlString(), before) << "programs change nothing";
-    EXPECT_TRUE (processor.getProgramName (0).isEmpty());
+    EXPECT_EQ (processor.getProgramName (0), "Default");
 }
