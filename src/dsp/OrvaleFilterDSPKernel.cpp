@@ -30,7 +30,7 @@ OrvaleFilterDSPKernel::OrvaleFilterDSPKernel()
 {
     // Every entry exists before the first block, so reading runs never allocates.
     parameterBuffers.ensureSize (parameterList->size());
-    parameterBuffers.addModulationBuffers (getModulatedParameters());
+    parameterBuffers.addModulationBuffers ({modulatedParameters.begin(), modulatedParameters.end()});
 
     prepareWorkBuffers (wetBuffers);
     prepareWorkBuffers (dryBuffers);
@@ -40,12 +40,6 @@ OrvaleFilterDSPKernel::OrvaleFilterDSPKernel()
 }
 
 OrvaleFilterDSPKernel::~OrvaleFilterDSPKernel() = default;
-
-const std::vector<std::pair<uint64_t, bool>>& OrvaleFilterDSPKernel::getModulatedParameters()
-{
-    static const std::vector<std::pair<uint64_t, bool>> modulated {{Index::Frequency, true}, {Index::Resonance, true}};
-    return modulated;
-}
 
 void OrvaleFilterDSPKernel::prepareBlocks()
 {
@@ -271,7 +265,7 @@ void OrvaleFilterDSPKernel::publishModulation (uint64_t numSamples) noexcept
         VectorOps::multiply (frequencyRun, frequencyRun, kNotesPerLog, count);
     }
 
-    for (const auto& [index, perChannel] : getModulatedParameters())
+    for (const auto& [index, perChannel] : modulatedParameters)
     {
         if (index >= monitorValues.size() || monitorValues[index] == nullptr)
             continue;

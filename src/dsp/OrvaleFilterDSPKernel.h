@@ -8,6 +8,7 @@
 #include "dsp/Lfo.h"
 #include "dsp/ParameterBufferList.h"
 #include "dsp/PeakMeter.h"
+#include "params/OrvaleFilterParameterList.h"
 
 #include <array>
 #include <atomic>
@@ -62,8 +63,11 @@ public:
         every process(). */
     void publishModulation (uint64_t numSamples) noexcept;
 
-    /** The parameters whose runs the kernel modulates: (index, perChannel). */
-    static const std::vector<std::pair<uint64_t, bool>>& getModulatedParameters();
+    /** The parameters whose runs the kernel modulates: (index, perChannel).
+        A constant table, never destroyed: hosts may still run audio while their
+        process exits and the exit handlers destroy ordinary statics. */
+    static constexpr std::array<std::pair<uint64_t, bool>, 2> modulatedParameters {
+        {{OrvaleFilterParameterList::Frequency, true}, {OrvaleFilterParameterList::Resonance, true}}};
 
     /** The BiquadType both filters use now. */
     int getFilterType() const noexcept { return filter1.getType(); }
