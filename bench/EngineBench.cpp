@@ -173,10 +173,10 @@ void Kernel_SettledMix (benchmark::State& state)
 BENCHMARK (Kernel_SettledMix);
 
 /** A loud burst every 32 blocks and silence in between, through a resonant
-    double filter: the tails pass through the denormal range. */
+    filter at the default mix: the tails pass through the denormal range. */
 void Kernel_SilenceAfterBurst (benchmark::State& state)
 {
-    KernelRig rig ({{P::Resonance, 18.0f}, {P::DoubleFilter, 1.0f}, {P::Frequency, 200.0f}});
+    KernelRig rig ({{P::Resonance, 18.0f}, {P::Frequency, 200.0f}});
     const auto burstLeft = noise (blockSize, 5, 1.0f), burstRight = noise (blockSize, 6, 1.0f);
     const std::vector<float> silence (blockSize, 0.0f);
 

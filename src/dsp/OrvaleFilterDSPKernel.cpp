@@ -244,12 +244,23 @@ void OrvaleFilterDSPKernel::process (uint64_t numSamples)
         }
     }
 
+    // A settled 0 % mix outputs the input exactly: saturating and scaling a
+    // wet signal that nobody hears is skipped (the filters above still ran, so
+    // their memory is current when the mix opens again).
+    const bool dryOnly = dryWet.isDryOnly (mixPercent, n);
     for (int c = 0; c < channels; ++c)
     {
         float* wet = wetBuffers[(size_t) c].data();
-        VectorOps::tanh (wet, wet, n);
-        outputGain.process (wet, n, GainParameters {0.0f, outputGainDb});
-        dryWet.mix (dryBuffers[(size_t) c].data(), wet, n, mixPercent);
+        if (dryOnly)
+        {
+            wet = dryBuffers[(size_t) c].data();
+        }
+        else
+        {
+            VectorOps::tanh (wet, wet, n);
+            outputGain.process (wet, n, GainParameters {0.0f, outputGainDb});
+            dryWet.mix (dryBuffers[(size_t) c].data(), wet, n, mixPercent);
+        }
         if (outputs[0][c] != nullptr)
             VectorOps::copy (outputs[0][c], wet, n);
     }

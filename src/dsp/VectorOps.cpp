@@ -120,6 +120,22 @@ namespace HWY_NAMESPACE
         unaryRun (dst, src, n, [] (auto d, auto v) { return hn::Tanh (d, v); });
     }
 
+    bool IsConstantImpl (const float* src, size_t n)
+    {
+        const hn::ScalableTag<float> d;
+        const size_t lanes = hn::Lanes (d);
+        const float first = src[0];
+        const auto v = hn::Set (d, first);
+        size_t i = 0;
+        for (; i + lanes <= n; i += lanes)
+            if (!hn::AllTrue (d, hn::Eq (hn::LoadU (d, src + i), v)))
+                return false;
+        for (; i < n; ++i)
+            if (!(src[i] == first))
+                return false;
+        return true;
+    }
+
     float MaxAbsImpl (const float* src, size_t n)
     {
         const hn::ScalableTag<float> d;
@@ -159,6 +175,7 @@ HWY_EXPORT (ExpImpl);
 HWY_EXPORT (LogImpl);
 HWY_EXPORT (SinImpl);
 HWY_EXPORT (TanhImpl);
+HWY_EXPORT (IsConstantImpl);
 HWY_EXPORT (MaxAbsImpl);
 
 namespace VectorOps
@@ -227,6 +244,11 @@ namespace VectorOps
     void tanh (float* dst, const float* src, size_t n) noexcept
     {
         HWY_DYNAMIC_DISPATCH (TanhImpl) (dst, src, n);
+    }
+
+    bool isConstant (const float* src, size_t n) noexcept
+    {
+        return n <= 1 || HWY_DYNAMIC_DISPATCH (IsConstantImpl) (src, n);
     }
 
     float maxAbs (const float* src, size_t n) noexcept

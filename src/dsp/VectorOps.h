@@ -40,6 +40,9 @@ void log (float* dst, const float* src, size_t n) noexcept;
 void sin (float* dst, const float* src, size_t n) noexcept;
 /** dst[i] = tanh src[i] */
 void tanh (float* dst, const float* src, size_t n) noexcept;
+/** Whether every src[i] equals src[0] (true for n <= 1; false if src[0] is NaN
+    and n > 1). Lets blocks take a cheaper path for a settled parameter run. */
+bool isConstant (const float* src, size_t n) noexcept;
 /** The largest |src[i]|; minus infinity for an empty run. */
 float maxAbs (const float* src, size_t n) noexcept;
 } // namespace OrvaleDSP::VectorOps

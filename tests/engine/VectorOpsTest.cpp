@@ -123,3 +123,25 @@ TEST (VectorOps, MaxAbsFindsTheLargestMagnitudeAnywhere)
 
     EXPECT_EQ (VectorOps::maxAbs (nullptr, 0), -HUGE_VALF);
 }
+
+TEST (VectorOps, IsConstantLooksAtEverySample)
+{
+    // A difference in the body, in the tail after the last whole vector, or a
+    // NaN anywhere makes a run move; lengths around the vector widths.
+    for (size_t n : {1u, 2u, 7u, 16u, 17u, 33u, 256u, 4096u})
+    {
+        std::vector<float> run (n, 0.25f);
+        EXPECT_TRUE (OrvaleDSP::VectorOps::isConstant (run.data(), n)) << n;
+        for (size_t at : {(size_t) 0, n / 2, n - 1})
+        {
+            if (n == 1)
+                continue;
+            auto changed = run;
+            changed[at] = 0.2500001f;
+            EXPECT_FALSE (OrvaleDSP::VectorOps::isConstant (changed.data(), n)) << n << " at " << at;
+            changed[at] = std::nanf ("");
+            EXPECT_FALSE (OrvaleDSP::VectorOps::isConstant (changed.data(), n)) << n << " NaN at " << at;
+        }
+    }
+    EXPECT_TRUE (OrvaleDSP::VectorOps::isConstant (nullptr, 0));
+}
