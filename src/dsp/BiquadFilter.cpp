@@ -15,6 +15,17 @@ void BiquadFilter::prepare (int newNumChannels, double newSampleRate)
 
 void BiquadFilter::reset() {}
 
+bool BiquadFilter::isSilent (uint64_t channel) const noexcept
+{
+    for (int stage = 0; stage < statesPerChannel; ++stage)
+    {
+        const size_t index = (size_t) channel + (size_t) stage * (size_t) numChannels;
+        if (index < states.size() && (states[index].z1 != 0.0 || states[index].z2 != 0.0))
+            return false;
+    }
+    return true;
+}
+
 void BiquadFilter::process (float* buffer, uint64_t numSamples, uint64_t channel,
                             const BiquadFilterParameters& parameters) noexcept
 {

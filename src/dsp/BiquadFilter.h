@@ -32,6 +32,10 @@ public:
     void process (float* buffer, uint64_t numSamples, uint64_t channel,
                   const BiquadFilterParameters& parameters) noexcept override;
 
+    /** Whether every section of the channel holds exactly zero: silence in
+        would then give silence out. */
+    bool isSilent (uint64_t channel) const noexcept;
+
     /** The BiquadType used from the next segment on; may be called from any thread. */
     void setType (int newType) noexcept { type.store (newType, std::memory_order_relaxed); }
     int getType() const noexcept { return type.load (std::memory_order_relaxed); }

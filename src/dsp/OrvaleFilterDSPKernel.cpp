@@ -222,12 +222,15 @@ void OrvaleFilterDSPKernel::process (uint64_t numSamples)
             lfoInputs.offset = lfoOffset + s;
             lfoInputs.stereoPhase = lfoStereo + s;
             lfoInputs.amount = lfoAmount + s;
-            lfo.render (lfoOut, length, (uint64_t) c, lfoInputs);
+            const bool lfoSilent = lfo.render (lfoOut, length, (uint64_t) c, lfoInputs);
             VectorOps::copy (lfoMeterBuffers[(size_t) c].data(), lfoOut, length);
             publishMonitorValue (Index::LfoMeter, (uint64_t) c, lfoOut[0]);
 
-            VectorOps::multiply (lfoOut, lfoOut, lfoSemitones, length);
-            VectorOps::add (cutoff, cutoff, lfoOut, length);
+            if (!lfoSilent)
+            {
+                VectorOps::multiply (lfoOut, lfoOut, lfoSemitones, length);
+                VectorOps::add (cutoff, cutoff, lfoOut, length);
+            }
 
             VectorOps::clamp (cutoff, cutoff, minCutoffNote, maxCutoffNote, length);
             VectorOps::multiply (cutoff, cutoff, kLogPerNote, length);

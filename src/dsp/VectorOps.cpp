@@ -100,6 +100,11 @@ namespace HWY_NAMESPACE
                   [lo, hi] (auto d, auto v) { return hn::Min (hn::Max (v, hn::Set (d, lo)), hn::Set (d, hi)); });
     }
 
+    void FractionalPartImpl (float* dst, const float* src, size_t n)
+    {
+        unaryRun (dst, src, n, [] (auto, auto v) { return hn::Sub (v, hn::Floor (v)); });
+    }
+
     void ExpImpl (float* dst, const float* src, size_t n)
     {
         unaryRun (dst, src, n, [] (auto d, auto v) { return hn::Exp (d, v); });
@@ -171,6 +176,7 @@ HWY_EXPORT (AddConstantImpl);
 HWY_EXPORT (MultiplyImpl);
 HWY_EXPORT (AddImpl);
 HWY_EXPORT (ClampImpl);
+HWY_EXPORT (FractionalPartImpl);
 HWY_EXPORT (ExpImpl);
 HWY_EXPORT (LogImpl);
 HWY_EXPORT (SinImpl);
@@ -224,6 +230,20 @@ namespace VectorOps
     void clamp (float* dst, const float* src, float lo, float hi, size_t n) noexcept
     {
         HWY_DYNAMIC_DISPATCH (ClampImpl) (dst, src, lo, hi, n);
+    }
+
+    void ramp (float* dst, float start, float step, size_t n) noexcept
+    {
+        // Plain code on purpose: the compiler vectorises it for the baseline
+        // target, where a multiply and an add stay two roundings. The
+        // dispatched targets have fused multiply-add and would contract them.
+        for (size_t i = 0; i < n; ++i)
+            dst[i] = start + (float) i * step;
+    }
+
+    void fractionalPart (float* dst, const float* src, size_t n) noexcept
+    {
+        HWY_DYNAMIC_DISPATCH (FractionalPartImpl) (dst, src, n);
     }
 
     void exp (float* dst, const float* src, size_t n) noexcept

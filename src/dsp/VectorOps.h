@@ -32,6 +32,11 @@ void multiply (float* dst, const float* a, const float* b, size_t n) noexcept;
 void add (float* dst, const float* a, const float* b, size_t n) noexcept;
 /** dst[i] = min (max (src[i], lo), hi) */
 void clamp (float* dst, const float* src, float lo, float hi, size_t n) noexcept;
+/** dst[i] = start + i * step, each term rounded to float as written (i is
+    exact up to 2^24). */
+void ramp (float* dst, float start, float step, size_t n) noexcept;
+/** dst[i] = src[i] - floor (src[i]): the fractional part, exact. */
+void fractionalPart (float* dst, const float* src, size_t n) noexcept;
 /** dst[i] = e^src[i] */
 void exp (float* dst, const float* src, size_t n) noexcept;
 /** dst[i] = ln src[i] */

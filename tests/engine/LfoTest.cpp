@@ -337,3 +337,65 @@ TEST (Lfo, SmoothingTurnsEdgesIntoAButterworthStepResponse)
     EXPECT_NEAR (out[edge + 2300], 1.0f, 1.0e-3f);
     EXPECT_LT (out[edge + 24], 0.0f) << "0.5 ms after the edge the output is still on its way";
 }
+
+TEST (Lfo, AStretchAtZeroAmountLeavesTheLfoWhereItWouldHaveBeen)
+{
+    // At amount 0 the shapes are not made; when the amount comes back, the
+    // output must be exactly that of an LFO that ran at full amount all along
+    // (unsmoothed, so nothing but the shape is compared): the free phase kept
+    // running, and the synced random hold kept drawing at the same positions.
+    const size_t total = 24064, quietUntil = 12032; // whole sub-blocks
+    for (int shape = 0; shape <= LfoShape::Random; ++shape)
+        for (bool synced : {false, true})
+        {
+            if (shape == LfoShape::Random && !synced)
+                continue; // the free random shape may start afresh
+
+            std::vector<float> out[2][2];
+            for (int paused = 0; paused < 2; ++paused)
+            {
+                LfoRig rig (shape);
+                std::fill (rig.rateRun.begin(), rig.rateRun.end(), 7.0f);
+                rig.setStereoDegrees (60.0f);
+                if (synced)
+                    rig.playSynced (1.0f / 32.0f, 0.1);
+                const double start = rig.lfo.songPosition;
+                const std::vector<float> silent (256, 0.0f), full (256, 100.0f);
+
+                out[paused][0].resize (total);
+                out[paused][1].resize (total);
+                for (size_t s = 0; s < total; s += 256)
+                {
+                    LfoInputs inputs {rig.rateRun.data(), rig.offsetRun.data(), rig.stereoRun.data(),
+                                      paused == 1 && s < quietUntil ? silent.data() : full.data()};
+                    rig.lfo.songPosition = start + (double) s / rate * 2.0;
+                    rig.lfo.render (out[paused][0].data() + s, 256, 0, inputs);
+                    rig.lfo.render (out[paused][1].data() + s, 256, 1, inputs);
+                }
+            }
+
+            for (size_t i = 0; i < quietUntil; ++i)
+                ASSERT_EQ (out[1][0][i], 0.0f) << shape;
+            for (size_t i = quietUntil; i < total; ++i)
+                for (int c = 0; c < 2; ++c)
+                    ASSERT_EQ (out[1][c][i], out[0][c][i])
+                        << "shape " << shape << (synced ? " synced" : "") << ", channel " << c << ", sample " << i;
+        }
+}
+
+TEST (Lfo, FreeRandomComingBackDrawsAFreshValueAtOnce)
+{
+    LfoRig rig (LfoShape::Sine);
+    std::fill (rig.rateRun.begin(), rig.rateRun.end(), 2.0f);
+    rig.render (48000);
+
+    rig.lfo.setWaveform (LfoShape::Random);
+    const auto [l, r] = rig.render (48000);
+    EXPECT_NE (l[0], 0.0f) << "a value drawn at once, not the one from before the pause";
+    std::set<float> values (l.begin(), l.end());
+    // 2 Hz: a draw every 250 ms.
+    EXPECT_GE (values.size(), 4u);
+    EXPECT_LE (values.size(), 5u);
+    for (float v : values)
+        EXPECT_LE (std::fabs (v), 1.0f);
+}
