@@ -41,10 +41,21 @@ void EnvelopeFollower::follow (const float* input, uint64_t numSamples, uint64_t
     if (numSamples == 0)
         return;
 
-    VectorOps::copy (work, input, numSamples);
-    sensitivity.process (work, numSamples, GainParameters {0.0f, sensitivityDb});
+    float peak;
+    if (sensitivityDb != nullptr && VectorOps::isConstant (sensitivityDb, numSamples))
+    {
+        // Rounding is monotonic, so the largest |x * g| (g > 0) is the largest
+        // |x| times g, to the bit: one product instead of a scaled copy.
+        peak = VectorOps::maxAbs (input, numSamples) * Gain::gainOfRunValue (sensitivityDb[0]);
+    }
+    else
+    {
+        VectorOps::copy (work, input, numSamples);
+        sensitivity.process (work, numSamples, GainParameters {0.0f, sensitivityDb});
+        peak = VectorOps::maxAbs (work, numSamples);
+    }
 
-    const float level = std::sqrt (VectorOps::maxAbs (work, numSamples));
+    const float level = std::sqrt (peak);
     const float stored = levels[channel];
 
     float slope, lower, upper;

@@ -233,9 +233,7 @@ void OrvaleFilterDSPKernel::process (uint64_t numSamples)
             }
 
             VectorOps::clamp (cutoff, cutoff, minCutoffNote, maxCutoffNote, length);
-            VectorOps::multiply (cutoff, cutoff, kLogPerNote, length);
-            VectorOps::exp (cutoff, cutoff, length);
-            VectorOps::multiply (cutoff, cutoff, kNoteZeroHz, length);
+            notesToHertz (cutoff, length);
 
             BiquadFilterParameters filterInputs;
             filterInputs.frequencyRun = cutoff;
@@ -270,6 +268,18 @@ void OrvaleFilterDSPKernel::process (uint64_t numSamples)
 
     if (channels > 0)
         publishModulation (n);
+}
+
+void OrvaleFilterDSPKernel::notesToHertz (float* notes, uint64_t length) noexcept
+{
+    // Without modulation the run is settled: one conversion (with the same
+    // vector arithmetic) stands for all of it.
+    const uint64_t count = VectorOps::isConstant (notes, length) ? 1 : length;
+    VectorOps::multiply (notes, notes, kLogPerNote, count);
+    VectorOps::exp (notes, notes, count);
+    VectorOps::multiply (notes, notes, kNoteZeroHz, count);
+    if (count < length)
+        VectorOps::fill (notes + 1, notes[0], length - 1);
 }
 
 void OrvaleFilterDSPKernel::publishModulation (uint64_t numSamples) noexcept
