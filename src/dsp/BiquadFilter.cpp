@@ -2,15 +2,57 @@
 
 #include <algorithm>
 
+namespace
+{
+/** One transposed-direct-form-II step in double; the sample is rounded to
+    float on the way out, as the buffer holds it between sections. */
+struct Section
+{
+    double b0 = 0.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
+    double z1 = 0.0, z2 = 0.0;
+
+    void load (const BiquadCoefficients& c, const BiquadState& state) noexcept
+    {
+        b0 = c.b0;
+        b1 = c.b1;
+        b2 = c.b2;
+        a1 = c.a1;
+        a2 = c.a2;
+        z1 = state.z1;
+        z2 = state.z2;
+    }
+
+    float tick (float in) noexcept
+    {
+        const double x = in;
+        const double y = b0 * x + z1;
+        z1 = b1 * x - a1 * y + z2;
+        z2 = b2 * x - a2 * y;
+        return (float) y;
+    }
+
+    void store (BiquadState& state) const noexcept
+    {
+        state.z1 = z1;
+        state.z2 = z2;
+    }
+};
+} // namespace
+
 void BiquadFilter::prepare (int newNumChannels, double newSampleRate)
 {
     ProcessBlock::prepare (newNumChannels, newSampleRate);
 
-    if ((float) newSampleRate != coefficients.sampleRate)
-        dirty = true;
     coefficients.sampleRate = (float) newSampleRate;
 
-    states.assign ((size_t) std::max (0, newNumChannels) * (size_t) std::max (0, statesPerChannel), BiquadState {});
+    const size_t channels = (size_t) std::max (0, newNumChannels);
+    states.assign (channels * (size_t) std::max (0, statesPerChannel), BiquadState {});
+
+    // Every channel recomputes its coefficients at its first segment: for the
+    // new rate, and after the type was set while no segment ran.
+    channelCoefficients.assign (channels, ChannelCoefficients {});
+    for (auto& channel : channelCoefficients)
+        channel.coefficients.sampleRate = coefficients.sampleRate;
 }
 
 void BiquadFilter::reset() {}
@@ -26,53 +68,141 @@ bool BiquadFilter::isSilent (uint64_t channel) const noexcept
     return true;
 }
 
+const BiquadCoefficients& BiquadFilter::coefficientsAt (uint64_t channel, const BiquadFilterParameters& parameters,
+                                                        uint64_t offset) noexcept
+{
+    const float f = parameters.frequencyRun != nullptr ? parameters.frequencyRun[offset] : parameters.frequency;
+    const float r = parameters.resonanceRun != nullptr ? parameters.resonanceRun[offset] : parameters.resonance;
+    const float g = parameters.gainRun != nullptr ? parameters.gainRun[offset] : parameters.gain;
+    const int currentType = type.load (std::memory_order_relaxed);
+
+    // The coefficients are a pure function of these inputs and the rate, so a
+    // channel that keeps its own set gets exactly what recomputing would give.
+    auto& cached = channelCoefficients[(size_t) channel];
+    if (!cached.valid || f != cached.frequency || r != cached.resonance || g != cached.gain ||
+        currentType != cached.type)
+    {
+        if (!cached.valid || r != cached.resonance)
+            cached.q = BiquadCoefficients::qFromResonance (r);
+        cached.coefficients.computeCoefficients (f, r, g, currentType, cached.q);
+        cached.valid = true;
+        cached.frequency = f;
+        cached.resonance = r;
+        cached.gain = g;
+        cached.type = currentType;
+    }
+    coefficients = cached.coefficients;
+    return cached.coefficients;
+}
+
+uint64_t BiquadFilter::segmentLengthFor (const BiquadFilterParameters& parameters, uint64_t numSamples) const noexcept
+{
+    const bool followsRuns = parameters.frequencyRun != nullptr && parameters.resonanceRun != nullptr;
+    return followsRuns ? std::min (std::max<uint64_t> (controlInterval, 1), numSamples) : numSamples;
+}
+
 void BiquadFilter::process (float* buffer, uint64_t numSamples, uint64_t channel,
                             const BiquadFilterParameters& parameters) noexcept
 {
-    const bool followsRuns = parameters.frequencyRun != nullptr && parameters.resonanceRun != nullptr;
-    const uint64_t segmentLength =
-        followsRuns ? std::min (std::max<uint64_t> (controlInterval, 1), numSamples) : numSamples;
+    if (channel >= channelCoefficients.size())
+        return;
+
+    const uint64_t segmentLength = segmentLengthFor (parameters, numSamples);
     const int stages = std::min (stageCount, statesPerChannel);
 
     for (uint64_t offset = 0; offset < numSamples; offset += segmentLength)
     {
         const uint64_t length = std::min (segmentLength, numSamples - offset);
-
-        const float f = parameters.frequencyRun != nullptr ? parameters.frequencyRun[offset] : parameters.frequency;
-        const float r = parameters.resonanceRun != nullptr ? parameters.resonanceRun[offset] : parameters.resonance;
-        const float g = parameters.gainRun != nullptr ? parameters.gainRun[offset] : parameters.gain;
-        const int currentType = type.load (std::memory_order_relaxed);
-
-        if (dirty || f != lastFrequency || r != lastResonance || g != lastGain || currentType != lastType)
-        {
-            coefficients.computeCoefficients (f, r, g, currentType);
-            lastFrequency = f;
-            lastResonance = r;
-            lastGain = g;
-            lastType = currentType;
-            dirty = false;
-        }
-
-        const double b0 = coefficients.b0, b1 = coefficients.b1, b2 = coefficients.b2;
-        const double a1 = coefficients.a1, a2 = coefficients.a2;
+        const BiquadCoefficients& c = coefficientsAt (channel, parameters, offset);
 
         for (int stage = 0; stage < stages; ++stage)
         {
             BiquadState& state = states[(size_t) channel + (size_t) stage * (size_t) numChannels];
-            double z1 = state.z1, z2 = state.z2;
+            Section section;
+            section.load (c, state);
             float* samples = buffer + offset;
-
             for (uint64_t i = 0; i < length; ++i)
-            {
-                const double x = samples[i];
-                const double y = b0 * x + z1;
-                z1 = b1 * x - a1 * y + z2;
-                z2 = b2 * x - a2 * y;
-                samples[i] = (float) y;
-            }
-
-            state.z1 = z1;
-            state.z2 = z2;
+                samples[i] = section.tick (samples[i]);
+            section.store (state);
         }
+    }
+}
+
+template <int numBuffers, bool inSeries>
+void BiquadFilter::processFused (float* const* buffers, const BiquadFilterParameters* parameters, uint64_t numSamples,
+                                 uint64_t segmentLength, BiquadFilter* next) noexcept
+{
+    for (uint64_t offset = 0; offset < numSamples; offset += segmentLength)
+    {
+        const uint64_t length = std::min (segmentLength, numSamples - offset);
+
+        // Channel k's section in this filter, and in next when in series.
+        Section first[numBuffers], second[numBuffers];
+        for (int k = 0; k < numBuffers; ++k)
+        {
+            first[k].load (coefficientsAt ((uint64_t) k, parameters[k], offset), states[(size_t) k]);
+            if constexpr (inSeries)
+                second[k].load (next->coefficientsAt ((uint64_t) k, parameters[k], offset), next->states[(size_t) k]);
+        }
+
+        for (uint64_t i = offset; i < offset + length; ++i)
+        {
+            for (int k = 0; k < numBuffers; ++k)
+            {
+                float y = first[k].tick (buffers[k][i]);
+                if constexpr (inSeries)
+                    y = second[k].tick (y);
+                buffers[k][i] = y;
+            }
+        }
+
+        for (int k = 0; k < numBuffers; ++k)
+        {
+            first[k].store (states[(size_t) k]);
+            if constexpr (inSeries)
+                second[k].store (next->states[(size_t) k]);
+        }
+    }
+}
+
+void BiquadFilter::processChannels (float* const* buffers, const BiquadFilterParameters* parameters, int numBuffers,
+                                    uint64_t numSamples, BiquadFilter* next) noexcept
+{
+    if (numBuffers <= 0 || numSamples == 0)
+        return;
+
+    const uint64_t segmentLength = segmentLengthFor (parameters[0], numSamples);
+    bool fusable = numBuffers <= 2 && (size_t) numBuffers <= channelCoefficients.size() &&
+                   std::min (stageCount, statesPerChannel) == 1;
+    for (int k = 1; k < numBuffers; ++k)
+        fusable = fusable && segmentLengthFor (parameters[k], numSamples) == segmentLength;
+    if (next != nullptr)
+        fusable = fusable && (size_t) numBuffers <= next->channelCoefficients.size() &&
+                  std::min (next->stageCount, next->statesPerChannel) == 1 &&
+                  next->segmentLengthFor (parameters[0], numSamples) == segmentLength;
+
+    if (!fusable)
+    {
+        for (int k = 0; k < numBuffers; ++k)
+            process (buffers[k], numSamples, (uint64_t) k, parameters[k]);
+        if (next != nullptr)
+            for (int k = 0; k < numBuffers; ++k)
+                next->process (buffers[k], numSamples, (uint64_t) k, parameters[k]);
+        return;
+    }
+
+    if (numBuffers == 2)
+    {
+        if (next != nullptr)
+            processFused<2, true> (buffers, parameters, numSamples, segmentLength, next);
+        else
+            processFused<2, false> (buffers, parameters, numSamples, segmentLength, next);
+    }
+    else
+    {
+        if (next != nullptr)
+            processFused<1, true> (buffers, parameters, numSamples, segmentLength, next);
+        else
+            processFused<1, false> (buffers, parameters, numSamples, segmentLength, next);
     }
 }

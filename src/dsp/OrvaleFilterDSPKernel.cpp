@@ -200,13 +200,19 @@ void OrvaleFilterDSPKernel::process (uint64_t numSamples)
         // The LFO takes the numerator off again.
         lfo.songPosition = (double) s / sampleRate * quartersPerSecond + transportInfo.ppqPosition + numerator;
 
+        float* wet[maxChannels] = {};
+        BiquadFilterParameters filterInputs[maxChannels];
+
         for (int c = 0; c < channels; ++c)
         {
-            float* wet = wetBuffers[(size_t) c].data() + s;
+            wet[c] = wetBuffers[(size_t) c].data() + s;
             float* cutoff = cutoffBuffers[(size_t) c].data();
             float* lfoOut = lfoBuffers[(size_t) c].data();
 
-            envelope.follow (wet, length, (uint64_t) c, attackMs[s], releaseMs[s], sensitivityDb + s, cutoff);
+            // The envelope listens to the input after the input gain.
+            const float* envelopeSource = wet[c];
+            envelope.follow (envelopeSource, length, (uint64_t) c, attackMs[s], releaseMs[s], sensitivityDb + s,
+                             cutoff);
             VectorOps::multiply (cutoff, cutoff, envelopeAmount + s, length);
 
             envelopeMeter.process (cutoff, length, (uint64_t) c, {});
@@ -235,14 +241,15 @@ void OrvaleFilterDSPKernel::process (uint64_t numSamples)
             VectorOps::clamp (cutoff, cutoff, minCutoffNote, maxCutoffNote, length);
             notesToHertz (cutoff, length);
 
-            BiquadFilterParameters filterInputs;
-            filterInputs.frequencyRun = cutoff;
-            filterInputs.resonanceRun = resonanceDb + s;
-            filterInputs.gain = 0.0f;
-            filter1.process (wet, length, (uint64_t) c, filterInputs);
-            if (doubleFilter.load (std::memory_order_relaxed))
-                filter2.process (wet, length, (uint64_t) c, filterInputs);
+            filterInputs[c].frequencyRun = cutoff;
+            filterInputs[c].resonanceRun = resonanceDb + s;
+            filterInputs[c].gain = 0.0f;
         }
+
+        // Both channels, and both filters in series, in one pass: their
+        // recursions are independent and run side by side.
+        filter1.processChannels (wet, filterInputs, channels, length,
+                                 doubleFilter.load (std::memory_order_relaxed) ? &filter2 : nullptr);
     }
 
     // A settled 0 % mix outputs the input exactly: saturating and scaling a
