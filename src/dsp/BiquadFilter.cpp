@@ -69,7 +69,7 @@ bool BiquadFilter::isSilent (uint64_t channel) const noexcept
 }
 
 const BiquadCoefficients& BiquadFilter::coefficientsAt (uint64_t channel, const BiquadFilterParameters& parameters,
-                                                        uint64_t offset) noexcept
+                                                        uint64_t offset, const ChannelCoefficients* source) noexcept
 {
     const float f = parameters.frequencyRun != nullptr ? parameters.frequencyRun[offset] : parameters.frequency;
     const float r = parameters.resonanceRun != nullptr ? parameters.resonanceRun[offset] : parameters.resonance;
@@ -82,9 +82,21 @@ const BiquadCoefficients& BiquadFilter::coefficientsAt (uint64_t channel, const 
     if (!cached.valid || f != cached.frequency || r != cached.resonance || g != cached.gain ||
         currentType != cached.type)
     {
-        if (!cached.valid || r != cached.resonance)
-            cached.q = BiquadCoefficients::qFromResonance (r);
-        cached.coefficients.computeCoefficients (f, r, g, currentType, cached.q);
+        // A filter in series with the same inputs (the double filter) takes
+        // the set its predecessor has just computed.
+        if (source != nullptr && source->valid && source->frequency == f && source->resonance == r &&
+            source->gain == g && source->type == currentType &&
+            source->coefficients.sampleRate == cached.coefficients.sampleRate)
+        {
+            cached.q = source->q;
+            cached.coefficients = source->coefficients;
+        }
+        else
+        {
+            if (!cached.valid || r != cached.resonance)
+                cached.q = BiquadCoefficients::qFromResonance (r);
+            cached.coefficients.computeCoefficients (f, r, g, currentType, cached.q);
+        }
         cached.valid = true;
         cached.frequency = f;
         cached.resonance = r;
@@ -142,7 +154,9 @@ void BiquadFilter::processFused (float* const* buffers, const BiquadFilterParame
         {
             first[k].load (coefficientsAt ((uint64_t) k, parameters[k], offset), states[(size_t) k]);
             if constexpr (inSeries)
-                second[k].load (next->coefficientsAt ((uint64_t) k, parameters[k], offset), next->states[(size_t) k]);
+                second[k].load (
+                    next->coefficientsAt ((uint64_t) k, parameters[k], offset, &channelCoefficients[(size_t) k]),
+                    next->states[(size_t) k]);
         }
 
         for (uint64_t i = offset; i < offset + length; ++i)

@@ -72,9 +72,10 @@ private:
     };
 
     /** The coefficients of a segment starting at offset for this channel,
-        recomputed only when an input differs from the channel's last ones. */
+        recomputed only when an input differs from the channel's last ones (or
+        copied from source when that was computed from the same inputs). */
     const BiquadCoefficients& coefficientsAt (uint64_t channel, const BiquadFilterParameters& parameters,
-                                              uint64_t offset) noexcept;
+                                              uint64_t offset, const ChannelCoefficients* source = nullptr) noexcept;
     uint64_t segmentLengthFor (const BiquadFilterParameters& parameters, uint64_t numSamples) const noexcept;
 
     template <int numBuffers, bool inSeries>

@@ -70,8 +70,41 @@ bool Lfo::isSilent (const LfoInputs& inputs, uint64_t numSamples) const noexcept
 
 bool Lfo::render (float* output, uint64_t numSamples, uint64_t channel, const LfoInputs& inputs) noexcept
 {
+    const auto made = renderShape (output, numSamples, channel, inputs);
+    if (made.needsSmoothing)
+        smooth (output, numSamples, channel);
+    return made.silent && !made.needsSmoothing;
+}
+
+void Lfo::renderChannels (float* const* outputs, int numOutputs, uint64_t numSamples, const LfoInputs& inputs,
+                          bool* silent) noexcept
+{
+    numOutputs = std::clamp (numOutputs, 0, 2);
+    ShapeResult made[2];
+    for (int c = 0; c < numOutputs; ++c)
+        made[c] = renderShape (outputs[c], numSamples, (uint64_t) c, inputs);
+
+    if (numOutputs == 2 && made[0].needsSmoothing && made[1].needsSmoothing)
+    {
+        const BiquadFilterParameters smoothing[2] = {smoothingParameters(), smoothingParameters()};
+        smoothingFilter.processChannels (outputs, smoothing, 2, numSamples);
+    }
+    else
+    {
+        for (int c = 0; c < numOutputs; ++c)
+            if (made[c].needsSmoothing)
+                smooth (outputs[c], numSamples, (uint64_t) c);
+    }
+
+    for (int c = 0; c < numOutputs; ++c)
+        silent[c] = made[c].silent && !made[c].needsSmoothing;
+}
+
+Lfo::ShapeResult Lfo::renderShape (float* output, uint64_t numSamples, uint64_t channel,
+                                   const LfoInputs& inputs) noexcept
+{
     if (numSamples == 0)
-        return true;
+        return {true, false};
 
     const int shape = waveform.load (std::memory_order_relaxed);
     const float stereo = inputs.stereoPhase != nullptr ? inputs.stereoPhase[0] : 0.0f;
@@ -96,12 +129,7 @@ bool Lfo::render (float* output, uint64_t numSamples, uint64_t channel, const Lf
         VectorOps::zero (output, numSamples);
         // The smoothing filter only has to ring out what is left in it; from
         // silence, silence in gives silence out.
-        if (smoothOutput && !smoothingFilter.isSilent (channel))
-        {
-            smooth (output, numSamples, channel);
-            return false;
-        }
-        return true;
+        return {true, smoothOutput && !smoothingFilter.isSilent (channel)};
     }
 
     if (inputs.amount != nullptr)
@@ -110,19 +138,21 @@ bool Lfo::render (float* output, uint64_t numSamples, uint64_t channel, const Lf
         VectorOps::fill (amplitude, 1.0f, numSamples);
 
     VectorOps::multiply (output, scratch, amplitude, numSamples);
-
-    if (smoothOutput)
-        smooth (output, numSamples, channel);
-    return false;
+    return {false, smoothOutput};
 }
 
-void Lfo::smooth (float* output, uint64_t numSamples, uint64_t channel) noexcept
+BiquadFilterParameters Lfo::smoothingParameters() noexcept
 {
     BiquadFilterParameters smoothing;
     smoothing.frequency = 100.0f;
     smoothing.resonance = -3.0f;
     smoothing.gain = 0.0f;
-    smoothingFilter.process (output, numSamples, channel, smoothing);
+    return smoothing;
+}
+
+void Lfo::smooth (float* output, uint64_t numSamples, uint64_t channel) noexcept
+{
+    smoothingFilter.process (output, numSamples, channel, smoothingParameters());
 }
 
 void Lfo::renderSynced (uint64_t numSamples, uint64_t channel, const LfoInputs& inputs, int shape,

@@ -69,6 +69,12 @@ public:
         Returns true when the output is all zeros (and so need not be added). */
     bool render (float* output, uint64_t numSamples, uint64_t channel, const LfoInputs& inputs) noexcept;
 
+    /** render() for channels 0 ... numOutputs - 1 (at most two) in order, with
+        their smoothing run side by side: the same output as calling render()
+        for each channel. silent[c] receives render()'s result for channel c. */
+    void renderChannels (float* const* outputs, int numOutputs, uint64_t numSamples, const LfoInputs& inputs,
+                         bool* silent) noexcept;
+
     /** Any thread. LfoShape values 1 ... 5 are kept, anything else gives Sine. */
     void setWaveform (int shape) noexcept;
     /** Any thread. 1 locks the LFO to the song position, anything else runs free. */
@@ -103,7 +109,18 @@ private:
                        float stereo) noexcept;
     void renderFree (uint64_t numSamples, uint64_t channel, const LfoInputs& inputs, int shape, float stereo,
                      bool makeShape) noexcept;
+    /** What renderShape() left in the output: all zeros, and whether the
+        smoothing filter still has to run over it. */
+    struct ShapeResult
+    {
+        bool silent = false;
+        bool needsSmoothing = false;
+    };
+
+    /** The shape times the amount, before smoothing. */
+    ShapeResult renderShape (float* output, uint64_t numSamples, uint64_t channel, const LfoInputs& inputs) noexcept;
     void smooth (float* output, uint64_t numSamples, uint64_t channel) noexcept;
+    static BiquadFilterParameters smoothingParameters() noexcept;
     void advanceFreeRandom (uint64_t numSamples, float periodMs, bool hasStereo, float stereo) noexcept;
     static float nextRandomValue (uint32_t& state) noexcept;
     bool isSilent (const LfoInputs& inputs, uint64_t numSamples) const noexcept;

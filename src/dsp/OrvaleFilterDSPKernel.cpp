@@ -201,13 +201,15 @@ void OrvaleFilterDSPKernel::process (uint64_t numSamples)
         lfo.songPosition = (double) s / sampleRate * quartersPerSecond + transportInfo.ppqPosition + numerator;
 
         float* wet[maxChannels] = {};
+        float* lfoOut[maxChannels] = {};
+        bool lfoSilent[maxChannels] = {};
         BiquadFilterParameters filterInputs[maxChannels];
 
         for (int c = 0; c < channels; ++c)
         {
             wet[c] = wetBuffers[(size_t) c].data() + s;
+            lfoOut[c] = lfoBuffers[(size_t) c].data();
             float* cutoff = cutoffBuffers[(size_t) c].data();
-            float* lfoOut = lfoBuffers[(size_t) c].data();
 
             // The envelope listens to the input after the input gain.
             const float* envelopeSource = wet[c];
@@ -222,20 +224,25 @@ void OrvaleFilterDSPKernel::process (uint64_t numSamples)
 
             VectorOps::multiply (cutoff, cutoff, envelopeSemitones, length);
             VectorOps::add (cutoff, cutoff, frequencyNotes + s, length);
+        }
 
-            LfoInputs lfoInputs;
-            lfoInputs.rate = lfoRate + s;
-            lfoInputs.offset = lfoOffset + s;
-            lfoInputs.stereoPhase = lfoStereo + s;
-            lfoInputs.amount = lfoAmount + s;
-            const bool lfoSilent = lfo.render (lfoOut, length, (uint64_t) c, lfoInputs);
-            VectorOps::copy (lfoMeterBuffers[(size_t) c].data(), lfoOut, length);
-            publishMonitorValue (Index::LfoMeter, (uint64_t) c, lfoOut[0]);
+        LfoInputs lfoInputs;
+        lfoInputs.rate = lfoRate + s;
+        lfoInputs.offset = lfoOffset + s;
+        lfoInputs.stereoPhase = lfoStereo + s;
+        lfoInputs.amount = lfoAmount + s;
+        lfo.renderChannels (lfoOut, channels, length, lfoInputs, lfoSilent);
 
-            if (!lfoSilent)
+        for (int c = 0; c < channels; ++c)
+        {
+            float* cutoff = cutoffBuffers[(size_t) c].data();
+            VectorOps::copy (lfoMeterBuffers[(size_t) c].data(), lfoOut[c], length);
+            publishMonitorValue (Index::LfoMeter, (uint64_t) c, lfoOut[c][0]);
+
+            if (!lfoSilent[c])
             {
-                VectorOps::multiply (lfoOut, lfoOut, lfoSemitones, length);
-                VectorOps::add (cutoff, cutoff, lfoOut, length);
+                VectorOps::multiply (lfoOut[c], lfoOut[c], lfoSemitones, length);
+                VectorOps::add (cutoff, cutoff, lfoOut[c], length);
             }
 
             VectorOps::clamp (cutoff, cutoff, minCutoffNote, maxCutoffNote, length);

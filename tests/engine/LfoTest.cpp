@@ -399,3 +399,47 @@ TEST (Lfo, FreeRandomComingBackDrawsAFreshValueAtOnce)
     for (float v : values)
         EXPECT_LE (std::fabs (v), 1.0f);
 }
+
+TEST (Lfo, BothChannelsAtOnceGiveWhatEachChannelGives)
+{
+    // renderChannels smooths the two channels side by side; it must give what
+    // render() gives channel after channel, silence flags included, through an
+    // amount that drops to zero (the smoothing rings out) and comes back.
+    for (int shape = 0; shape <= LfoShape::Random; ++shape)
+        for (bool synced : {false, true})
+        {
+            LfoRig together (shape, true), apart (shape, true);
+            for (auto* rig : {&together, &apart})
+            {
+                std::fill (rig->rateRun.begin(), rig->rateRun.end(), 9.0f);
+                rig->setStereoDegrees (-75.0f);
+                if (synced)
+                    rig->playSynced (1.0f / 16.0f, 0.7);
+            }
+
+            const std::vector<float> amounts[] = {std::vector<float> (256, 80.0f), std::vector<float> (256, 0.0f)};
+            for (size_t block = 0; block < 60; ++block)
+            {
+                const float* amount = amounts[(block / 10) % 2].data();
+                for (auto* rig : {&together, &apart})
+                    rig->lfo.songPosition = 0.7 + 4.0 + (double) (block * 256) / rate * 2.0;
+
+                float left[256], right[256], expectedLeft[256], expectedRight[256];
+                float* outputs[2] = {left, right};
+                bool silent[2] = {};
+                LfoInputs inputs {together.rateRun.data(), together.offsetRun.data(), together.stereoRun.data(),
+                                  amount};
+                together.lfo.renderChannels (outputs, 2, 256, inputs, silent);
+                const bool silentLeft = apart.lfo.render (expectedLeft, 256, 0, inputs);
+                const bool silentRight = apart.lfo.render (expectedRight, 256, 1, inputs);
+
+                ASSERT_EQ (silent[0], silentLeft) << shape << " block " << block;
+                ASSERT_EQ (silent[1], silentRight) << shape << " block " << block;
+                for (size_t i = 0; i < 256; ++i)
+                {
+                    ASSERT_EQ (left[i], expectedLeft[i]) << shape << (synced ? " synced" : "") << " block " << block;
+                    ASSERT_EQ (right[i], expectedRight[i]) << shape << (synced ? " synced" : "") << " block " << block;
+                }
+            }
+        }
+}
