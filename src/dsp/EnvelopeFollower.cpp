@@ -72,8 +72,7 @@ void EnvelopeFollower::follow (const float* input, uint64_t numSamples, uint64_t
         upper = maxLevel;
     }
 
-    for (uint64_t i = 0; i < numSamples; ++i)
-        output[i] = stored + (float) i * slope;
+    VectorOps::ramp (output, stored, slope, numSamples);
     VectorOps::clamp (output, output, lower, upper, numSamples);
 
     levels[channel] = std::min (std::max (output[numSamples - 1] + slope, lower), upper);

@@ -233,6 +233,8 @@ void OrvaleFilterDSPKernel::process (uint64_t numSamples)
         lfoInputs.amount = lfoAmount + s;
         lfo.renderChannels (lfoOut, channels, length, lfoInputs, lfoSilent);
 
+        const bool settledResonance = VectorOps::isConstant (resonanceDb + s, length);
+
         for (int c = 0; c < channels; ++c)
         {
             float* cutoff = cutoffBuffers[(size_t) c].data();
@@ -246,10 +248,20 @@ void OrvaleFilterDSPKernel::process (uint64_t numSamples)
             }
 
             VectorOps::clamp (cutoff, cutoff, minCutoffNote, maxCutoffNote, length);
-            notesToHertz (cutoff, length);
+            const bool settledCutoff = notesToHertz (cutoff, length);
 
-            filterInputs[c].frequencyRun = cutoff;
-            filterInputs[c].resonanceRun = resonanceDb + s;
+            // Settled inputs give every 8-sample segment the same coefficients:
+            // the filter may then treat the sub-block as one segment.
+            if (settledCutoff && settledResonance)
+            {
+                filterInputs[c].frequency = cutoff[0];
+                filterInputs[c].resonance = resonanceDb[s];
+            }
+            else
+            {
+                filterInputs[c].frequencyRun = cutoff;
+                filterInputs[c].resonanceRun = resonanceDb + s;
+            }
             filterInputs[c].gain = 0.0f;
         }
 
@@ -284,16 +296,18 @@ void OrvaleFilterDSPKernel::process (uint64_t numSamples)
         publishModulation (n);
 }
 
-void OrvaleFilterDSPKernel::notesToHertz (float* notes, uint64_t length) noexcept
+bool OrvaleFilterDSPKernel::notesToHertz (float* notes, uint64_t length) noexcept
 {
     // Without modulation the run is settled: one conversion (with the same
     // vector arithmetic) stands for all of it.
-    const uint64_t count = VectorOps::isConstant (notes, length) ? 1 : length;
+    const bool settled = VectorOps::isConstant (notes, length);
+    const uint64_t count = settled ? std::min<uint64_t> (length, 1) : length;
     VectorOps::multiply (notes, notes, kLogPerNote, count);
     VectorOps::exp (notes, notes, count);
     VectorOps::multiply (notes, notes, kNoteZeroHz, count);
     if (count < length)
         VectorOps::fill (notes + 1, notes[0], length - 1);
+    return settled;
 }
 
 void OrvaleFilterDSPKernel::publishModulation (uint64_t numSamples) noexcept

@@ -166,6 +166,8 @@ HWY_AFTER_NAMESPACE();
 
 #include "dsp/VectorOps.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace OrvaleDSP
@@ -237,7 +239,12 @@ namespace VectorOps
         // Plain code on purpose: the compiler vectorises it for the baseline
         // target, where a multiply and an add stay two roundings. The
         // dispatched targets have fused multiply-add and would contract them.
-        for (size_t i = 0; i < n; ++i)
+        // A 32-bit index converts to float in one vector instruction; the
+        // values are the same as from a 64-bit one.
+        const auto head = (int32_t) std::min (n, (size_t) INT32_MAX);
+        for (int32_t i = 0; i < head; ++i)
+            dst[i] = start + (float) i * step;
+        for (size_t i = (size_t) head; i < n; ++i)
             dst[i] = start + (float) i * step;
     }
 
