@@ -233,7 +233,7 @@ void OrvaleFilterDSPKernel::process (uint64_t numSamples)
         lfoInputs.amount = lfoAmount + s;
         lfo.renderChannels (lfoOut, channels, length, lfoInputs, lfoSilent);
 
-        const bool settledResonance = VectorOps::isConstant (resonanceDb + s, length);
+        bool settled = VectorOps::isConstant (resonanceDb + s, length);
 
         for (int c = 0; c < channels; ++c)
         {
@@ -248,21 +248,25 @@ void OrvaleFilterDSPKernel::process (uint64_t numSamples)
             }
 
             VectorOps::clamp (cutoff, cutoff, minCutoffNote, maxCutoffNote, length);
-            const bool settledCutoff = notesToHertz (cutoff, length);
+            settled = notesToHertz (cutoff, length) && settled;
 
-            // Settled inputs give every 8-sample segment the same coefficients:
-            // the filter may then treat the sub-block as one segment.
-            if (settledCutoff && settledResonance)
-            {
-                filterInputs[c].frequency = cutoff[0];
-                filterInputs[c].resonance = resonanceDb[s];
-            }
-            else
-            {
-                filterInputs[c].frequencyRun = cutoff;
-                filterInputs[c].resonanceRun = resonanceDb + s;
-            }
+            filterInputs[c].frequencyRun = cutoff;
+            filterInputs[c].resonanceRun = resonanceDb + s;
             filterInputs[c].gain = 0.0f;
+        }
+
+        // Settled inputs give every 8-sample segment the same coefficients: the
+        // filter may then treat the sub-block as one segment. Only when every
+        // channel is settled, so that the channels still run side by side.
+        if (settled)
+        {
+            for (int c = 0; c < channels; ++c)
+            {
+                filterInputs[c].frequency = filterInputs[c].frequencyRun[0];
+                filterInputs[c].resonance = resonanceDb[s];
+                filterInputs[c].frequencyRun = nullptr;
+                filterInputs[c].resonanceRun = nullptr;
+            }
         }
 
         // Both channels, and both filters in series, in one pass: their
