@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace
 {
 /** One transposed-direct-form-II step in double; the sample is rounded to
@@ -37,6 +41,45 @@ struct Section
         state.z2 = z2;
     }
 };
+#if defined(__SSE2__)
+/** Two channels' sections in the two lanes of one register: the same double
+    operations in the same order as Section::tick, lane by lane, in half the
+    instructions. */
+struct StereoSection
+{
+    __m128d b0 {}, b1 {}, b2 {}, a1 {}, a2 {};
+    __m128d z1 {}, z2 {};
+
+    StereoSection() = default;
+
+    StereoSection (const Section& left, const Section& right) noexcept
+        : b0 (_mm_setr_pd (left.b0, right.b0))
+        , b1 (_mm_setr_pd (left.b1, right.b1))
+        , b2 (_mm_setr_pd (left.b2, right.b2))
+        , a1 (_mm_setr_pd (left.a1, right.a1))
+        , a2 (_mm_setr_pd (left.a2, right.a2))
+        , z1 (_mm_setr_pd (left.z1, right.z1))
+        , z2 (_mm_setr_pd (left.z2, right.z2))
+    {
+    }
+
+    __m128d tick (__m128d x) noexcept
+    {
+        const __m128d y = _mm_add_pd (_mm_mul_pd (b0, x), z1);
+        z1 = _mm_add_pd (_mm_sub_pd (_mm_mul_pd (b1, x), _mm_mul_pd (a1, y)), z2);
+        z2 = _mm_sub_pd (_mm_mul_pd (b2, x), _mm_mul_pd (a2, y));
+        return y;
+    }
+
+    void store (Section& left, Section& right) const noexcept
+    {
+        left.z1 = _mm_cvtsd_f64 (z1);
+        left.z2 = _mm_cvtsd_f64 (z2);
+        right.z1 = _mm_cvtsd_f64 (_mm_unpackhi_pd (z1, z1));
+        right.z2 = _mm_cvtsd_f64 (_mm_unpackhi_pd (z2, z2));
+    }
+};
+#endif
 } // namespace
 
 void BiquadFilter::prepare (int newNumChannels, double newSampleRate)
@@ -159,14 +202,41 @@ void BiquadFilter::processFused (float* const* buffers, const BiquadFilterParame
                     next->states[(size_t) k]);
         }
 
-        for (uint64_t i = offset; i < offset + length; ++i)
+#if defined(__SSE2__)
+        if constexpr (numBuffers == 2)
         {
-            for (int k = 0; k < numBuffers; ++k)
+            StereoSection a (first[0], first[1]), b;
+            if constexpr (inSeries)
+                b = StereoSection (second[0], second[1]);
+
+            float* left = buffers[0];
+            float* right = buffers[1];
+            for (uint64_t i = offset; i < offset + length; ++i)
             {
-                float y = first[k].tick (buffers[k][i]);
+                __m128d y = a.tick (_mm_setr_pd ((double) left[i], (double) right[i]));
                 if constexpr (inSeries)
-                    y = second[k].tick (y);
-                buffers[k][i] = y;
+                    y = b.tick (_mm_cvtps_pd (_mm_cvtpd_ps (y))); // through float, as the buffer holds it
+                const __m128 out = _mm_cvtpd_ps (y);
+                _mm_store_ss (left + i, out);
+                _mm_store_ss (right + i, _mm_shuffle_ps (out, out, 1));
+            }
+
+            a.store (first[0], first[1]);
+            if constexpr (inSeries)
+                b.store (second[0], second[1]);
+        }
+        else
+#endif
+        {
+            for (uint64_t i = offset; i < offset + length; ++i)
+            {
+                for (int k = 0; k < numBuffers; ++k)
+                {
+                    float y = first[k].tick (buffers[k][i]);
+                    if constexpr (inSeries)
+                        y = second[k].tick (y);
+                    buffers[k][i] = y;
+                }
             }
         }
 
