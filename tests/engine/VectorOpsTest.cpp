@@ -145,3 +145,25 @@ TEST (VectorOps, IsConstantLooksAtEverySample)
     }
     EXPECT_TRUE (OrvaleDSP::VectorOps::isConstant (nullptr, 0));
 }
+
+TEST (VectorOps, RampAndFractionalPartAreExact)
+{
+    // Both replace scalar loops whose results the LFO's phase depends on:
+    // they must give those loops' values to the bit, in every lane and tail.
+    for (size_t n : {1u, 5u, 16u, 23u, 256u, 4096u})
+    {
+        std::vector<float> ramp (n), fractions (n), source (n);
+        OrvaleDSP::VectorOps::ramp (ramp.data(), 0.37f, 0.000123f, n);
+        for (size_t i = 0; i < n; ++i)
+        {
+            ASSERT_EQ (ramp[i], 0.37f + (float) i * 0.000123f) << n << " at " << i;
+            source[i] = (float) i * 0.731f - 200.0f;
+        }
+
+        OrvaleDSP::VectorOps::fractionalPart (fractions.data(), source.data(), n);
+        for (size_t i = 0; i < n; ++i)
+            ASSERT_EQ (fractions[i], source[i] - std::floor (source[i])) << n << " at " << i;
+        OrvaleDSP::VectorOps::fractionalPart (source.data(), source.data(), n);
+        EXPECT_EQ (source, fractions) << "in place";
+    }
+}
