@@ -1,3 +1,4 @@
+#include "dsp/BiquadCoefficients.h"
 #include "dsp/BiquadFilter.h"
 #include "dsp/OrvaleFilterDSPKernel.h"
 #include "params/OrvaleFilterParameterList.h"
@@ -11,6 +12,13 @@
 #include <cmath>
 #include <random>
 #include <vector>
+
+/*  The engine's cost, always on one 512-sample stereo block at 48 kHz.
+
+    Baseline_StereoBiquad is the floor of this work: one plain biquad section
+    per channel with fixed coefficients, written the obvious way. Every Kernel_*
+    case is read as a ratio to it, measured in the same run (scripts/bench
+    prints the table), so the figures compare across machines. */
 
 using P = OrvaleFilterParameterList;
 
@@ -30,60 +38,161 @@ struct FlushDenormals
 constexpr double rate = 48000.0;
 constexpr size_t blockSize = 512;
 
-std::vector<float> noise (size_t n, unsigned seed)
+std::vector<float> noise (size_t n, unsigned seed, float amplitude = 0.5f)
 {
     std::mt19937 generator (seed);
-    std::uniform_real_distribution<float> d (-0.5f, 0.5f);
+    std::uniform_real_distribution<float> d (-amplitude, amplitude);
     std::vector<float> v (n);
     for (auto& x : v)
         x = d (generator);
     return v;
 }
 
-void configureKernel (OrvaleFilterDSPKernel& kernel, bool doubleFilter)
+void addRealtimeCounter (benchmark::State& state)
 {
-    kernel.prepare (2, rate);
-    kernel.prepareBlocks();
-    auto set = [&] (int index, float value) { kernel.setParameter ((uint64_t) index, value, 0); };
-    set (P::EnvelopeAmount, 60.0f);
-    set (P::LfoAmount, 50.0f);
-    set (P::LfoSyncMode, 0.0f);
-    set (P::LfoRate, 3.0f);
-    set (P::LfoStereoPhase, 90.0f);
-    set (P::Resonance, 6.0f);
-    set (P::InputGain, 3.0f);
-    set (P::EffectDryWet, 80.0f);
-    set (P::DoubleFilter, doubleFilter ? 1.0f : 0.0f);
-}
-
-/** The whole kernel on a 512-sample stereo block at 48 kHz with the envelope
-    and LFO modulating the cutoff (coefficients recomputed every 8 samples). */
-void KernelStereoBlock (benchmark::State& state)
-{
-    OrvaleFilterDSPKernel kernel;
-    configureKernel (kernel, state.range (0) != 0);
-
-    // The same input every block, into separate output buffers.
-    auto inLeft = noise (blockSize, 1), inRight = noise (blockSize, 2);
-    std::vector<float> outLeft (blockSize), outRight (blockSize);
-    float* ins[2] = {inLeft.data(), inRight.data()};
-    float* outs[2] = {outLeft.data(), outRight.data()};
-    kernel.inputs[0] = ins;
-    kernel.outputs[0] = outs;
-
-    for (auto _ : state)
-    {
-        kernel.process (blockSize);
-        benchmark::DoNotOptimize (outLeft.data());
-        benchmark::ClobberMemory();
-    }
-
     // Fraction of the block's real-time budget (10.67 ms at 48 kHz) one block takes.
     state.counters["realtime_fraction"] =
         benchmark::Counter ((double) state.iterations() * (double) blockSize / rate,
                             benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK (KernelStereoBlock)->Arg (0)->Arg (1)->ArgName ("double");
+
+/** Transposed direct form II, float state, fixed 800 Hz Butterworth lowpass
+    coefficients, one channel after the other. */
+void Baseline_StereoBiquad (benchmark::State& state)
+{
+    BiquadCoefficients c;
+    c.sampleRate = (float) rate;
+    c.computeCoefficients (800.0f, -3.0f, 0.0f, BiquadType::Lowpass);
+    const float b0 = c.b0, b1 = c.b1, b2 = c.b2, a1 = c.a1, a2 = c.a2;
+
+    auto left = noise (blockSize, 1), right = noise (blockSize, 2);
+    std::vector<float> outLeft (blockSize), outRight (blockSize);
+    const float* ins[2] = {left.data(), right.data()};
+    float* outs[2] = {outLeft.data(), outRight.data()};
+    float z1[2] = {}, z2[2] = {};
+
+    for (auto _ : state)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            for (size_t i = 0; i < blockSize; ++i)
+            {
+                const float x = ins[ch][i];
+                const float y = b0 * x + z1[ch];
+                z1[ch] = b1 * x - a1 * y + z2[ch];
+                z2[ch] = b2 * x - a2 * y;
+                outs[ch][i] = y;
+            }
+        }
+        benchmark::DoNotOptimize (outLeft.data());
+        benchmark::DoNotOptimize (outRight.data());
+        benchmark::ClobberMemory();
+    }
+    addRealtimeCounter (state);
+}
+BENCHMARK (Baseline_StereoBiquad);
+
+using Settings = std::vector<std::pair<int, float>>;
+
+/** A prepared stereo kernel at the given settings (no ramps), fed from its own
+    input buffers into separate outputs, as the processor drives it. */
+struct KernelRig
+{
+    OrvaleFilterDSPKernel kernel;
+    std::vector<float> inLeft = noise (blockSize, 1), inRight = noise (blockSize, 2);
+    std::vector<float> outLeft = std::vector<float> (blockSize), outRight = std::vector<float> (blockSize);
+    float* ins[2] = {inLeft.data(), inRight.data()};
+    float* outs[2] = {outLeft.data(), outRight.data()};
+
+    explicit KernelRig (const Settings& settings)
+    {
+        kernel.prepare (2, rate);
+        kernel.prepareBlocks();
+        for (const auto& [index, value] : settings)
+            kernel.setParameter ((uint64_t) index, value, 0);
+        kernel.settleSmoothers();
+        kernel.inputs[0] = ins;
+        kernel.outputs[0] = outs;
+    }
+
+    void process()
+    {
+        kernel.process (blockSize);
+        benchmark::DoNotOptimize (outLeft.data());
+        benchmark::ClobberMemory();
+    }
+};
+
+void runKernel (benchmark::State& state, const Settings& settings)
+{
+    KernelRig rig (settings);
+    for (auto _ : state)
+        rig.process();
+    addRealtimeCounter (state);
+}
+
+/** Envelope and LFO moving the cutoff every sample, resonance, 80 % wet. */
+Settings fullModulation (bool doubleFilter)
+{
+    return {{P::EnvelopeAmount, 60.0f}, {P::LfoAmount, 50.0f},   {P::LfoSyncMode, 0.0f},
+            {P::LfoRate, 3.0f},         {P::LfoStereoPhase, 90}, {P::Resonance, 6.0f},
+            {P::InputGain, 3.0f},       {P::EffectDryWet, 80},   {P::DoubleFilter, doubleFilter ? 1.0f : 0.0f}};
+}
+
+/** A fresh instance: no modulation, 100 % wet, meters running. */
+void Kernel_Default (benchmark::State& state)
+{
+    runKernel (state, {});
+}
+BENCHMARK (Kernel_Default);
+
+void Kernel_FullModulation (benchmark::State& state)
+{
+    runKernel (state, fullModulation (false));
+}
+BENCHMARK (Kernel_FullModulation);
+
+void Kernel_FullModulationDouble (benchmark::State& state)
+{
+    runKernel (state, fullModulation (true));
+}
+BENCHMARK (Kernel_FullModulationDouble);
+
+/** Default settings, 0 % wet: the output is the input. */
+void Kernel_DryOnly (benchmark::State& state)
+{
+    runKernel (state, {{P::EffectDryWet, 0.0f}});
+}
+BENCHMARK (Kernel_DryOnly);
+
+/** Default settings with a settled partial mix (both gains applied). */
+void Kernel_SettledMix (benchmark::State& state)
+{
+    runKernel (state, {{P::EffectDryWet, 70.0f}});
+}
+BENCHMARK (Kernel_SettledMix);
+
+/** A loud burst every 32 blocks and silence in between, through a resonant
+    filter at the default mix: the tails pass through the denormal range. */
+void Kernel_SilenceAfterBurst (benchmark::State& state)
+{
+    KernelRig rig ({{P::Resonance, 18.0f}, {P::Frequency, 200.0f}});
+    const auto burstLeft = noise (blockSize, 5, 1.0f), burstRight = noise (blockSize, 6, 1.0f);
+    const std::vector<float> silence (blockSize, 0.0f);
+
+    size_t block = 0;
+    for (auto _ : state)
+    {
+        const bool burst = block++ % 32 == 0;
+        // The kernel copies its input before it writes; rewriting it here is
+        // a small, equal cost for every block.
+        std::copy_n ((burst ? burstLeft : silence).data(), blockSize, rig.inLeft.data());
+        std::copy_n ((burst ? burstRight : silence).data(), blockSize, rig.inRight.data());
+        rig.process();
+    }
+    addRealtimeCounter (state);
+}
+BENCHMARK (Kernel_SilenceAfterBurst);
 
 /** One biquad section on a 512-sample block with the cutoff changing every
     sample, so the coefficients are recomputed every 8 samples. */

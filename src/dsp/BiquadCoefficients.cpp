@@ -2,7 +2,20 @@
 
 #include <cmath>
 
+float BiquadCoefficients::qFromResonance (float resonanceDb) noexcept
+{
+    return (float) std::pow (10.0, 0.05 * (double) resonanceDb);
+}
+
 void BiquadCoefficients::computeCoefficients (float frequency, float resonanceDb, float gainDb, int type) noexcept
+{
+    if (type < BiquadType::Lowpass || type > BiquadType::Allpass)
+        return;
+    computeCoefficients (frequency, resonanceDb, gainDb, type, qFromResonance (resonanceDb));
+}
+
+void BiquadCoefficients::computeCoefficients (float frequency, float resonanceDb, float gainDb, int type,
+                                              float Q) noexcept
 {
     if (type < BiquadType::Lowpass || type > BiquadType::Allpass)
         return;
@@ -11,9 +24,11 @@ void BiquadCoefficients::computeCoefficients (float frequency, float resonanceDb
     const double sqrt2 = std::sqrt (2.0);
 
     const float K = std::tan ((float) (pi * (double) frequency / (double) sampleRate));
-    const float Q = (float) std::pow (10.0, 0.05 * (double) resonanceDb);
     const float G = type == BiquadType::Peak ? gainDb : resonanceDb;
-    const float V = (float) std::pow (10.0, std::fabs ((double) G) / 20.0);
+    // Only the peak and the shelves use V; the filter types of the plug-in
+    // need no second power function per coefficient update.
+    const bool usesV = type == BiquadType::Peak || type == BiquadType::LowShelf || type == BiquadType::HighShelf;
+    const float V = usesV ? (float) std::pow (10.0, std::fabs ((double) G) / 20.0) : 1.0f;
     const bool boost = G >= 0.0f;
     const float K2 = K * K;
     const float KoverQ = K / Q;

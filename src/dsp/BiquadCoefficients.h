@@ -44,4 +44,11 @@ struct BiquadCoefficients
         Nyquist. resonanceDb is the Q in dB (-3 dB is Butterworth); gainDb is
         used by Peak only. A type outside BiquadType leaves the set unchanged. */
     void computeCoefficients (float frequency, float resonanceDb, float gainDb, int type) noexcept;
+
+    /** The same with Q already taken from resonanceDb by qFromResonance(), for
+        callers that keep it while only the frequency moves. */
+    void computeCoefficients (float frequency, float resonanceDb, float gainDb, int type, float q) noexcept;
+
+    /** Q = 10^(resonanceDb / 20), evaluated in double and rounded to float. */
+    static float qFromResonance (float resonanceDb) noexcept;
 };

@@ -2,66 +2,291 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace
+{
+/** One transposed-direct-form-II step in double; the sample is rounded to
+    float on the way out, as the buffer holds it between sections. */
+struct Section
+{
+    double b0 = 0.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
+    double z1 = 0.0, z2 = 0.0;
+
+    void load (const BiquadCoefficients& c, const BiquadState& state) noexcept
+    {
+        b0 = c.b0;
+        b1 = c.b1;
+        b2 = c.b2;
+        a1 = c.a1;
+        a2 = c.a2;
+        z1 = state.z1;
+        z2 = state.z2;
+    }
+
+    float tick (float in) noexcept
+    {
+        const double x = in;
+        const double y = b0 * x + z1;
+        z1 = b1 * x - a1 * y + z2;
+        z2 = b2 * x - a2 * y;
+        return (float) y;
+    }
+
+    void store (BiquadState& state) const noexcept
+    {
+        state.z1 = z1;
+        state.z2 = z2;
+    }
+};
+#if defined(__SSE2__)
+/** Two channels' sections in the two lanes of one register: the same double
+    operations in the same order as Section::tick, lane by lane, in half the
+    instructions. */
+struct StereoSection
+{
+    __m128d b0 {}, b1 {}, b2 {}, a1 {}, a2 {};
+    __m128d z1 {}, z2 {};
+
+    StereoSection() = default;
+
+    StereoSection (const Section& left, const Section& right) noexcept
+        : b0 (_mm_setr_pd (left.b0, right.b0))
+        , b1 (_mm_setr_pd (left.b1, right.b1))
+        , b2 (_mm_setr_pd (left.b2, right.b2))
+        , a1 (_mm_setr_pd (left.a1, right.a1))
+        , a2 (_mm_setr_pd (left.a2, right.a2))
+        , z1 (_mm_setr_pd (left.z1, right.z1))
+        , z2 (_mm_setr_pd (left.z2, right.z2))
+    {
+    }
+
+    __m128d tick (__m128d x) noexcept
+    {
+        const __m128d y = _mm_add_pd (_mm_mul_pd (b0, x), z1);
+        z1 = _mm_add_pd (_mm_sub_pd (_mm_mul_pd (b1, x), _mm_mul_pd (a1, y)), z2);
+        z2 = _mm_sub_pd (_mm_mul_pd (b2, x), _mm_mul_pd (a2, y));
+        return y;
+    }
+
+    void store (Section& left, Section& right) const noexcept
+    {
+        left.z1 = _mm_cvtsd_f64 (z1);
+        left.z2 = _mm_cvtsd_f64 (z2);
+        right.z1 = _mm_cvtsd_f64 (_mm_unpackhi_pd (z1, z1));
+        right.z2 = _mm_cvtsd_f64 (_mm_unpackhi_pd (z2, z2));
+    }
+};
+#endif
+} // namespace
+
 void BiquadFilter::prepare (int newNumChannels, double newSampleRate)
 {
     ProcessBlock::prepare (newNumChannels, newSampleRate);
 
-    if ((float) newSampleRate != coefficients.sampleRate)
-        dirty = true;
     coefficients.sampleRate = (float) newSampleRate;
 
-    states.assign ((size_t) std::max (0, newNumChannels) * (size_t) std::max (0, statesPerChannel), BiquadState {});
+    const size_t channels = (size_t) std::max (0, newNumChannels);
+    states.assign (channels * (size_t) std::max (0, statesPerChannel), BiquadState {});
+
+    // Every channel recomputes its coefficients at its first segment: for the
+    // new rate, and after the type was set while no segment ran.
+    channelCoefficients.assign (channels, ChannelCoefficients {});
+    for (auto& channel : channelCoefficients)
+        channel.coefficients.sampleRate = coefficients.sampleRate;
 }
 
 void BiquadFilter::reset() {}
 
+bool BiquadFilter::isSilent (uint64_t channel) const noexcept
+{
+    for (int stage = 0; stage < statesPerChannel; ++stage)
+    {
+        const size_t index = (size_t) channel + (size_t) stage * (size_t) numChannels;
+        if (index < states.size() && (states[index].z1 != 0.0 || states[index].z2 != 0.0))
+            return false;
+    }
+    return true;
+}
+
+const BiquadCoefficients& BiquadFilter::coefficientsAt (uint64_t channel, const BiquadFilterParameters& parameters,
+                                                        uint64_t offset, const ChannelCoefficients* source) noexcept
+{
+    const float f = parameters.frequencyRun != nullptr ? parameters.frequencyRun[offset] : parameters.frequency;
+    const float r = parameters.resonanceRun != nullptr ? parameters.resonanceRun[offset] : parameters.resonance;
+    const float g = parameters.gainRun != nullptr ? parameters.gainRun[offset] : parameters.gain;
+    const int currentType = type.load (std::memory_order_relaxed);
+
+    // The coefficients are a pure function of these inputs and the rate, so a
+    // channel that keeps its own set gets exactly what recomputing would give.
+    auto& cached = channelCoefficients[(size_t) channel];
+    if (!cached.valid || f != cached.frequency || r != cached.resonance || g != cached.gain ||
+        currentType != cached.type)
+    {
+        // A filter in series with the same inputs (the double filter) takes
+        // the set its predecessor has just computed.
+        if (source != nullptr && source->valid && source->frequency == f && source->resonance == r &&
+            source->gain == g && source->type == currentType &&
+            source->coefficients.sampleRate == cached.coefficients.sampleRate)
+        {
+            cached.q = source->q;
+            cached.coefficients = source->coefficients;
+        }
+        else
+        {
+            if (!cached.valid || r != cached.resonance)
+                cached.q = BiquadCoefficients::qFromResonance (r);
+            cached.coefficients.computeCoefficients (f, r, g, currentType, cached.q);
+        }
+        cached.valid = true;
+        cached.frequency = f;
+        cached.resonance = r;
+        cached.gain = g;
+        cached.type = currentType;
+    }
+    coefficients = cached.coefficients;
+    return cached.coefficients;
+}
+
+uint64_t BiquadFilter::segmentLengthFor (const BiquadFilterParameters& parameters, uint64_t numSamples) const noexcept
+{
+    const bool followsRuns = parameters.frequencyRun != nullptr && parameters.resonanceRun != nullptr;
+    return followsRuns ? std::min (std::max<uint64_t> (controlInterval, 1), numSamples) : numSamples;
+}
+
 void BiquadFilter::process (float* buffer, uint64_t numSamples, uint64_t channel,
                             const BiquadFilterParameters& parameters) noexcept
 {
-    const bool followsRuns = parameters.frequencyRun != nullptr && parameters.resonanceRun != nullptr;
-    const uint64_t segmentLength =
-        followsRuns ? std::min (std::max<uint64_t> (controlInterval, 1), numSamples) : numSamples;
+    if (channel >= channelCoefficients.size())
+        return;
+
+    const uint64_t segmentLength = segmentLengthFor (parameters, numSamples);
     const int stages = std::min (stageCount, statesPerChannel);
 
     for (uint64_t offset = 0; offset < numSamples; offset += segmentLength)
     {
         const uint64_t length = std::min (segmentLength, numSamples - offset);
-
-        const float f = parameters.frequencyRun != nullptr ? parameters.frequencyRun[offset] : parameters.frequency;
-        const float r = parameters.resonanceRun != nullptr ? parameters.resonanceRun[offset] : parameters.resonance;
-        const float g = parameters.gainRun != nullptr ? parameters.gainRun[offset] : parameters.gain;
-        const int currentType = type.load (std::memory_order_relaxed);
-
-        if (dirty || f != lastFrequency || r != lastResonance || g != lastGain || currentType != lastType)
-        {
-            coefficients.computeCoefficients (f, r, g, currentType);
-            lastFrequency = f;
-            lastResonance = r;
-            lastGain = g;
-            lastType = currentType;
-            dirty = false;
-        }
-
-        const double b0 = coefficients.b0, b1 = coefficients.b1, b2 = coefficients.b2;
-        const double a1 = coefficients.a1, a2 = coefficients.a2;
+        const BiquadCoefficients& c = coefficientsAt (channel, parameters, offset);
 
         for (int stage = 0; stage < stages; ++stage)
         {
             BiquadState& state = states[(size_t) channel + (size_t) stage * (size_t) numChannels];
-            double z1 = state.z1, z2 = state.z2;
+            Section section;
+            section.load (c, state);
             float* samples = buffer + offset;
-
             for (uint64_t i = 0; i < length; ++i)
+                samples[i] = section.tick (samples[i]);
+            section.store (state);
+        }
+    }
+}
+
+template <int numBuffers, bool inSeries>
+void BiquadFilter::processFused (float* const* buffers, const BiquadFilterParameters* parameters, uint64_t numSamples,
+                                 uint64_t segmentLength, BiquadFilter* next) noexcept
+{
+    for (uint64_t offset = 0; offset < numSamples; offset += segmentLength)
+    {
+        const uint64_t length = std::min (segmentLength, numSamples - offset);
+
+        // Channel k's section in this filter, and in next when in series.
+        Section first[numBuffers], second[numBuffers];
+        for (int k = 0; k < numBuffers; ++k)
+        {
+            first[k].load (coefficientsAt ((uint64_t) k, parameters[k], offset), states[(size_t) k]);
+            if constexpr (inSeries)
+                second[k].load (
+                    next->coefficientsAt ((uint64_t) k, parameters[k], offset, &channelCoefficients[(size_t) k]),
+                    next->states[(size_t) k]);
+        }
+
+#if defined(__SSE2__)
+        if constexpr (numBuffers == 2)
+        {
+            StereoSection a (first[0], first[1]), b;
+            if constexpr (inSeries)
+                b = StereoSection (second[0], second[1]);
+
+            float* left = buffers[0];
+            float* right = buffers[1];
+            for (uint64_t i = offset; i < offset + length; ++i)
             {
-                const double x = samples[i];
-                const double y = b0 * x + z1;
-                z1 = b1 * x - a1 * y + z2;
-                z2 = b2 * x - a2 * y;
-                samples[i] = (float) y;
+                __m128d y = a.tick (_mm_setr_pd ((double) left[i], (double) right[i]));
+                if constexpr (inSeries)
+                    y = b.tick (_mm_cvtps_pd (_mm_cvtpd_ps (y))); // through float, as the buffer holds it
+                const __m128 out = _mm_cvtpd_ps (y);
+                _mm_store_ss (left + i, out);
+                _mm_store_ss (right + i, _mm_shuffle_ps (out, out, 1));
             }
 
-            state.z1 = z1;
-            state.z2 = z2;
+            a.store (first[0], first[1]);
+            if constexpr (inSeries)
+                b.store (second[0], second[1]);
         }
+        else
+#endif
+        {
+            for (uint64_t i = offset; i < offset + length; ++i)
+            {
+                for (int k = 0; k < numBuffers; ++k)
+                {
+                    float y = first[k].tick (buffers[k][i]);
+                    if constexpr (inSeries)
+                        y = second[k].tick (y);
+                    buffers[k][i] = y;
+                }
+            }
+        }
+
+        for (int k = 0; k < numBuffers; ++k)
+        {
+            first[k].store (states[(size_t) k]);
+            if constexpr (inSeries)
+                second[k].store (next->states[(size_t) k]);
+        }
+    }
+}
+
+void BiquadFilter::processChannels (float* const* buffers, const BiquadFilterParameters* parameters, int numBuffers,
+                                    uint64_t numSamples, BiquadFilter* next) noexcept
+{
+    if (numBuffers <= 0 || numSamples == 0)
+        return;
+
+    const uint64_t segmentLength = segmentLengthFor (parameters[0], numSamples);
+    bool fusable = numBuffers <= 2 && (size_t) numBuffers <= channelCoefficients.size() &&
+                   std::min (stageCount, statesPerChannel) == 1;
+    for (int k = 1; k < numBuffers; ++k)
+        fusable = fusable && segmentLengthFor (parameters[k], numSamples) == segmentLength;
+    if (next != nullptr)
+        fusable = fusable && (size_t) numBuffers <= next->channelCoefficients.size() &&
+                  std::min (next->stageCount, next->statesPerChannel) == 1 &&
+                  next->segmentLengthFor (parameters[0], numSamples) == segmentLength;
+
+    if (!fusable)
+    {
+        for (int k = 0; k < numBuffers; ++k)
+            process (buffers[k], numSamples, (uint64_t) k, parameters[k]);
+        if (next != nullptr)
+            for (int k = 0; k < numBuffers; ++k)
+                next->process (buffers[k], numSamples, (uint64_t) k, parameters[k]);
+        return;
+    }
+
+    if (numBuffers == 2)
+    {
+        if (next != nullptr)
+            processFused<2, true> (buffers, parameters, numSamples, segmentLength, next);
+        else
+            processFused<2, false> (buffers, parameters, numSamples, segmentLength, next);
+    }
+    else
+    {
+        if (next != nullptr)
+            processFused<1, true> (buffers, parameters, numSamples, segmentLength, next);
+        else
+            processFused<1, false> (buffers, parameters, numSamples, segmentLength, next);
     }
 }

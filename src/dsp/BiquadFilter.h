@@ -12,9 +12,9 @@
     resonance and gain, re-evaluated every controlInterval samples.
 
     Coefficients are recomputed only when an input or the type changed since
-    the last segment. Each section's memory survives every coefficient change:
-    only prepare() clears it; reset() deliberately leaves it alone, so switching
-    the type keeps the sound continuous.
+    the channel's last segment. Each section's memory survives every coefficient
+    change: only prepare() clears it; reset() deliberately leaves it alone, so
+    switching the type keeps the sound continuous.
 
     The frequency must stay inside (0, sampleRate / 2); the caller clamps it.
 */
@@ -32,6 +32,20 @@ public:
     void process (float* buffer, uint64_t numSamples, uint64_t channel,
                   const BiquadFilterParameters& parameters) noexcept override;
 
+    /** Filters the same stretch of channels 0 ... numBuffers - 1 (at most two;
+        channel k in buffers[k] with parameters[k]) through this filter and then,
+        when next is given, through next, in one pass. The output is exactly that
+        of process() on every channel followed by next->process() on every
+        channel; the channels' and sections' independent recursions simply run
+        side by side. Layouts it does not fuse (several stages per filter,
+        different control intervals) take those calls instead. */
+    void processChannels (float* const* buffers, const BiquadFilterParameters* parameters, int numBuffers,
+                          uint64_t numSamples, BiquadFilter* next = nullptr) noexcept;
+
+    /** Whether every section of the channel holds exactly zero: silence in
+        would then give silence out. */
+    bool isSilent (uint64_t channel) const noexcept;
+
     /** The BiquadType used from the next segment on; may be called from any thread. */
     void setType (int newType) noexcept { type.store (newType, std::memory_order_relaxed); }
     int getType() const noexcept { return type.load (std::memory_order_relaxed); }
@@ -45,12 +59,31 @@ public:
     int statesPerChannel = 1;
 
 private:
+    /** The inputs of a channel's current coefficients and the Q they gave. */
+    struct ChannelCoefficients
+    {
+        bool valid = false;
+        float frequency = 0.0f;
+        float resonance = 0.0f;
+        float gain = 0.0f;
+        int type = 0;
+        float q = 1.0f;
+        BiquadCoefficients coefficients;
+    };
+
+    /** The coefficients of a segment starting at offset for this channel,
+        recomputed only when an input differs from the channel's last ones (or
+        copied from source when that was computed from the same inputs). */
+    const BiquadCoefficients& coefficientsAt (uint64_t channel, const BiquadFilterParameters& parameters,
+                                              uint64_t offset, const ChannelCoefficients* source = nullptr) noexcept;
+    uint64_t segmentLengthFor (const BiquadFilterParameters& parameters, uint64_t numSamples) const noexcept;
+
+    template <int numBuffers, bool inSeries>
+    void processFused (float* const* buffers, const BiquadFilterParameters* parameters, uint64_t numSamples,
+                       uint64_t segmentLength, BiquadFilter* next) noexcept;
+
     std::vector<BiquadState> states;
+    std::vector<ChannelCoefficients> channelCoefficients;
     std::atomic<int> type {BiquadType::LowShelf};
-    float lastFrequency = 0.0f;
-    float lastResonance = 0.0f;
-    float lastGain = 0.0f;
-    bool dirty = false;
-    int lastType = 0;
     BiquadCoefficients coefficients;
 };

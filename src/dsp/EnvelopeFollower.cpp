@@ -41,10 +41,21 @@ void EnvelopeFollower::follow (const float* input, uint64_t numSamples, uint64_t
     if (numSamples == 0)
         return;
 
-    VectorOps::copy (work, input, numSamples);
-    sensitivity.process (work, numSamples, GainParameters {0.0f, sensitivityDb});
+    float peak;
+    if (sensitivityDb != nullptr && VectorOps::isConstant (sensitivityDb, numSamples))
+    {
+        // Rounding is monotonic, so the largest |x * g| (g > 0) is the largest
+        // |x| times g, to the bit: one product instead of a scaled copy.
+        peak = VectorOps::maxAbs (input, numSamples) * Gain::gainOfRunValue (sensitivityDb[0]);
+    }
+    else
+    {
+        VectorOps::copy (work, input, numSamples);
+        sensitivity.process (work, numSamples, GainParameters {0.0f, sensitivityDb});
+        peak = VectorOps::maxAbs (work, numSamples);
+    }
 
-    const float level = std::sqrt (VectorOps::maxAbs (work, numSamples));
+    const float level = std::sqrt (peak);
     const float stored = levels[channel];
 
     float slope, lower, upper;
@@ -61,8 +72,7 @@ void EnvelopeFollower::follow (const float* input, uint64_t numSamples, uint64_t
         upper = maxLevel;
     }
 
-    for (uint64_t i = 0; i < numSamples; ++i)
-        output[i] = stored + (float) i * slope;
+    VectorOps::ramp (output, stored, slope, numSamples);
     VectorOps::clamp (output, output, lower, upper, numSamples);
 
     levels[channel] = std::min (std::max (output[numSamples - 1] + slope, lower), upper);

@@ -24,7 +24,25 @@ void Gain::process (float* buffer, uint64_t numSamples, const GainParameters& pa
         return;
     }
 
+    // A settled run: the vector exponential of one sample gives every lane the
+    // same value, so one evaluation stands for the whole run.
+    if (VectorOps::isConstant (parameters.gainDbRun, numSamples))
+    {
+        const float gain = gainOfRunValue (parameters.gainDbRun[0]);
+        if (gain != 1.0f)
+            VectorOps::multiply (buffer, buffer, gain, numSamples);
+        return;
+    }
+
     VectorOps::multiply (scratch, parameters.gainDbRun, 0.115129255f, numSamples);
     VectorOps::exp (scratch, scratch, numSamples);
     VectorOps::multiply (buffer, buffer, scratch, numSamples);
+}
+
+float Gain::gainOfRunValue (float gainDb) noexcept
+{
+    float gain = gainDb;
+    VectorOps::multiply (&gain, &gain, 0.115129255f, 1);
+    VectorOps::exp (&gain, &gain, 1);
+    return gain;
 }

@@ -47,31 +47,90 @@ void Lfo::setWaveform (int shape) noexcept
 
 void Lfo::seedRandom (uint32_t seed) noexcept
 {
-    randomState = seed != 0 ? seed : 0x9e3779b9u;
+    freeRandomState = syncedRandomState = seed != 0 ? seed : 0x9e3779b9u;
 }
 
-float Lfo::nextRandomValue() noexcept
+float Lfo::nextRandomValue (uint32_t& state) noexcept
 {
     // xorshift32: the C library's rand() takes a lock, which the audio thread
     // must never do. Its top 24 bits give a uniform value in [-1, 1].
-    randomState ^= randomState << 13;
-    randomState ^= randomState >> 17;
-    randomState ^= randomState << 5;
-    return (float) (randomState >> 8) / (float) 0xffffff * 2.0f - 1.0f;
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    return (float) (state >> 8) / (float) 0xffffff * 2.0f - 1.0f;
 }
 
-void Lfo::render (float* output, uint64_t numSamples, uint64_t channel, const LfoInputs& inputs) noexcept
+bool Lfo::isSilent (const LfoInputs& inputs, uint64_t numSamples) const noexcept
+{
+    // The same product as the amplitude below, so "silent" means every output
+    // sample of the shape would have been zero.
+    return inputs.amount != nullptr && VectorOps::isConstant (inputs.amount, numSamples) &&
+           inputs.amount[0] * 0.01f == 0.0f;
+}
+
+bool Lfo::render (float* output, uint64_t numSamples, uint64_t channel, const LfoInputs& inputs) noexcept
+{
+    const auto made = renderShape (output, numSamples, channel, inputs);
+    if (made.needsSmoothing)
+        smooth (output, numSamples, channel);
+    return made.silent && !made.needsSmoothing;
+}
+
+void Lfo::renderChannels (float* const* outputs, int numOutputs, uint64_t numSamples, const LfoInputs& inputs,
+                          bool* silent) noexcept
+{
+    numOutputs = std::clamp (numOutputs, 0, 2);
+    ShapeResult made[2];
+    for (int c = 0; c < numOutputs; ++c)
+        made[c] = renderShape (outputs[c], numSamples, (uint64_t) c, inputs);
+
+    if (numOutputs == 2 && made[0].needsSmoothing && made[1].needsSmoothing)
+    {
+        const BiquadFilterParameters smoothing[2] = {smoothingParameters(), smoothingParameters()};
+        smoothingFilter.processChannels (outputs, smoothing, 2, numSamples);
+    }
+    else
+    {
+        for (int c = 0; c < numOutputs; ++c)
+            if (made[c].needsSmoothing)
+                smooth (outputs[c], numSamples, (uint64_t) c);
+    }
+
+    for (int c = 0; c < numOutputs; ++c)
+        silent[c] = made[c].silent && !made[c].needsSmoothing;
+}
+
+Lfo::ShapeResult Lfo::renderShape (float* output, uint64_t numSamples, uint64_t channel,
+                                   const LfoInputs& inputs) noexcept
 {
     if (numSamples == 0)
-        return;
+        return {true, false};
 
     const int shape = waveform.load (std::memory_order_relaxed);
     const float stereo = inputs.stereoPhase != nullptr ? inputs.stereoPhase[0] : 0.0f;
 
+    const bool silent = isSilent (inputs, numSamples);
+
+    // At zero amount a shape is made only for the state it carries: the free
+    // phase and random timer, and the synced random hold, so that the LFO
+    // continues exactly where it would have been when the amount rises.
     if (syncMode.load (std::memory_order_relaxed) == 1 && isPlaying)
-        renderSynced (numSamples, channel, inputs, shape, stereo);
+    {
+        if (!silent || shape == LfoShape::Random)
+            renderSynced (numSamples, channel, inputs, shape, stereo);
+    }
     else
-        renderFree (numSamples, channel, inputs, shape, stereo);
+    {
+        renderFree (numSamples, channel, inputs, shape, stereo, !silent);
+    }
+
+    if (silent)
+    {
+        VectorOps::zero (output, numSamples);
+        // The smoothing filter only has to ring out what is left in it; from
+        // silence, silence in gives silence out.
+        return {true, smoothOutput && !smoothingFilter.isSilent (channel)};
+    }
 
     if (inputs.amount != nullptr)
         VectorOps::multiply (amplitude, inputs.amount, 0.01f, numSamples);
@@ -79,15 +138,21 @@ void Lfo::render (float* output, uint64_t numSamples, uint64_t channel, const Lf
         VectorOps::fill (amplitude, 1.0f, numSamples);
 
     VectorOps::multiply (output, scratch, amplitude, numSamples);
+    return {false, smoothOutput};
+}
 
-    if (smoothOutput)
-    {
-        BiquadFilterParameters smoothing;
-        smoothing.frequency = 100.0f;
-        smoothing.resonance = -3.0f;
-        smoothing.gain = 0.0f;
-        smoothingFilter.process (output, numSamples, channel, smoothing);
-    }
+BiquadFilterParameters Lfo::smoothingParameters() noexcept
+{
+    BiquadFilterParameters smoothing;
+    smoothing.frequency = 100.0f;
+    smoothing.resonance = -3.0f;
+    smoothing.gain = 0.0f;
+    return smoothing;
+}
+
+void Lfo::smooth (float* output, uint64_t numSamples, uint64_t channel) noexcept
+{
+    smoothingFilter.process (output, numSamples, channel, smoothingParameters());
 }
 
 void Lfo::renderSynced (uint64_t numSamples, uint64_t channel, const LfoInputs& inputs, int shape,
@@ -158,13 +223,13 @@ void Lfo::renderSynced (uint64_t numSamples, uint64_t channel, const LfoInputs& 
                         // The leading channel draws; the lagging one picks the
                         // value up when its own period starts.
                         if (stereo >= 0.0f)
-                            held[c] = c == 0 ? nextRandomValue() : held[0];
+                            held[c] = c == 0 ? nextRandomValue (syncedRandomState) : held[0];
                         else
-                            held[c] = c == 1 ? nextRandomValue() : held[1];
+                            held[c] = c == 1 ? nextRandomValue (syncedRandomState) : held[1];
                     }
                     else
                     {
-                        held[c] = nextRandomValue();
+                        held[c] = nextRandomValue (syncedRandomState);
                     }
                 }
                 value = held[c];
@@ -193,13 +258,13 @@ void Lfo::advanceFreeRandom (uint64_t numSamples, float periodMs, bool hasStereo
         {
             if (elapsedMs >= halfPeriodMs)
             {
-                r0 = r1 = nextRandomValue();
+                r0 = r1 = nextRandomValue (freeRandomState);
                 elapsedMs -= halfPeriodMs;
             }
         }
         else if (stereo == 0.0f && r0 != r1)
         {
-            r0 = r1 = nextRandomValue();
+            r0 = r1 = nextRandomValue (freeRandomState);
         }
         else if (stereo > 0.0f)
         {
@@ -207,7 +272,7 @@ void Lfo::advanceFreeRandom (uint64_t numSamples, float periodMs, bool hasStereo
                 r1 = r0;
             if (elapsedMs >= halfPeriodMs)
             {
-                r0 = nextRandomValue();
+                r0 = nextRandomValue (freeRandomState);
                 elapsedMs -= halfPeriodMs;
             }
         }
@@ -217,14 +282,15 @@ void Lfo::advanceFreeRandom (uint64_t numSamples, float periodMs, bool hasStereo
                 r0 = r1;
             if (elapsedMs >= halfPeriodMs)
             {
-                r1 = nextRandomValue();
+                r1 = nextRandomValue (freeRandomState);
                 elapsedMs -= halfPeriodMs;
             }
         }
     }
 }
 
-void Lfo::renderFree (uint64_t numSamples, uint64_t channel, const LfoInputs& inputs, int shape, float stereo) noexcept
+void Lfo::renderFree (uint64_t numSamples, uint64_t channel, const LfoInputs& inputs, int shape, float stereo,
+                      bool makeShape) noexcept
 {
     float* run = scratch;
 
@@ -236,11 +302,25 @@ void Lfo::renderFree (uint64_t numSamples, uint64_t channel, const LfoInputs& in
         else
             periodMs = 1000.0f / std::clamp (inputs.rate != nullptr ? inputs.rate[0] : 1.0f, minRateHz, 80.0f);
 
-        advanceFreeRandom (numSamples, periodMs, inputs.stereoPhase != nullptr, stereo);
+        // The random values matter only to the random shape. When it comes
+        // back after a pause, it draws a fresh value at once.
+        if (shape == LfoShape::Random)
+        {
+            if (freeRandomIdle)
+            {
+                elapsedMs = periodMs * 0.5f;
+                freeRandomIdle = false;
+            }
+            advanceFreeRandom (numSamples, periodMs, inputs.stereoPhase != nullptr, stereo);
+        }
+        else
+        {
+            freeRandomIdle = true;
+        }
 
         const float increment = periodMs > 0.0f ? (float) ((1.0 / ((double) periodMs * 0.001)) / sampleRate) : 0.0f;
-        for (uint64_t i = 0; i < numSamples; ++i)
-            run[i] = fractionalPart (phase + (float) i * increment);
+        VectorOps::ramp (run, phase, increment, numSamples);
+        VectorOps::fractionalPart (run, run, numSamples);
         phase = fractionalPart (run[numSamples - 1] + increment);
 
         VectorOps::copy (phaseBuffer, run, numSamples);
@@ -251,9 +331,15 @@ void Lfo::renderFree (uint64_t numSamples, uint64_t channel, const LfoInputs& in
     }
 
     // Here the shifted channel leads by the stereo phase, sample by sample.
+    if (!makeShape)
+        return;
+
     if (inputs.stereoPhase != nullptr && ((channel >= 1 && stereo >= 0.0f) || (channel == 0 && stereo < 0.0f)))
-        for (uint64_t i = 0; i < numSamples; ++i)
-            run[i] = fractionalPart (run[i] + inputs.stereoPhase[i] + 1.0f);
+    {
+        VectorOps::add (run, run, inputs.stereoPhase, numSamples);
+        VectorOps::add (run, run, 1.0f, numSamples);
+        VectorOps::fractionalPart (run, run, numSamples);
+    }
 
     switch (shape)
     {

@@ -60,8 +60,20 @@ public:
     /** Restarts the free phase at 0. */
     void reset() override;
 
-    /** Writes numSamples (at most blockCapacity) of output for one channel. */
-    void render (float* output, uint64_t numSamples, uint64_t channel, const LfoInputs& inputs) noexcept;
+    /** Writes numSamples (at most blockCapacity) of output for one channel.
+
+        Work nobody hears is skipped without changing the output: at an amount
+        of exactly 0 the shape is not made (the smoothing still rings out), and
+        the free random timer runs only while the random shape is selected;
+        when that shape is chosen again it starts from a fresh value.
+        Returns true when the output is all zeros (and so need not be added). */
+    bool render (float* output, uint64_t numSamples, uint64_t channel, const LfoInputs& inputs) noexcept;
+
+    /** render() for channels 0 ... numOutputs - 1 (at most two) in order, with
+        their smoothing run side by side: the same output as calling render()
+        for each channel. silent[c] receives render()'s result for channel c. */
+    void renderChannels (float* const* outputs, int numOutputs, uint64_t numSamples, const LfoInputs& inputs,
+                         bool* silent) noexcept;
 
     /** Any thread. LfoShape values 1 ... 5 are kept, anything else gives Sine. */
     void setWaveform (int shape) noexcept;
@@ -74,7 +86,8 @@ public:
     int getSyncMode() const noexcept { return syncMode.load (std::memory_order_relaxed); }
     float getSyncRate() const noexcept { return syncRate.load (std::memory_order_relaxed); }
 
-    /** Seeds the generator of the random shape. Not for the audio thread. */
+    /** Seeds the generators of the random shape (free and synced). Not for the
+        audio thread. */
     void seedRandom (uint32_t seed) noexcept;
 
     /** Host position in quarter notes plus the time-signature numerator (the
@@ -94,9 +107,23 @@ public:
 private:
     void renderSynced (uint64_t numSamples, uint64_t channel, const LfoInputs& inputs, int shape,
                        float stereo) noexcept;
-    void renderFree (uint64_t numSamples, uint64_t channel, const LfoInputs& inputs, int shape, float stereo) noexcept;
+    void renderFree (uint64_t numSamples, uint64_t channel, const LfoInputs& inputs, int shape, float stereo,
+                     bool makeShape) noexcept;
+    /** What renderShape() left in the output: all zeros, and whether the
+        smoothing filter still has to run over it. */
+    struct ShapeResult
+    {
+        bool silent = false;
+        bool needsSmoothing = false;
+    };
+
+    /** The shape times the amount, before smoothing. */
+    ShapeResult renderShape (float* output, uint64_t numSamples, uint64_t channel, const LfoInputs& inputs) noexcept;
+    void smooth (float* output, uint64_t numSamples, uint64_t channel) noexcept;
+    static BiquadFilterParameters smoothingParameters() noexcept;
     void advanceFreeRandom (uint64_t numSamples, float periodMs, bool hasStereo, float stereo) noexcept;
-    float nextRandomValue() noexcept;
+    static float nextRandomValue (uint32_t& state) noexcept;
+    bool isSilent (const LfoInputs& inputs, uint64_t numSamples) const noexcept;
 
     float phase = 0.0f;
     float phaseBuffer[blockCapacity];
@@ -105,9 +132,14 @@ private:
 
     float elapsedMs = 99999.0f;
     float freeRandom[2] = {0.0f, 0.0f};
+    /** The free random timer did not run (another shape was selected). */
+    bool freeRandomIdle = false;
     bool armed[2] = {false, false};
     float held[2] = {0.0f, 0.0f};
-    uint32_t randomState = 0x9e3779b9u;
+    // One generator per mode: the synced values depend on nothing but the
+    // synced draws, whatever the free timer did (or skipped) before.
+    uint32_t freeRandomState = 0x9e3779b9u;
+    uint32_t syncedRandomState = 0x9e3779b9u;
 
     std::atomic<int> waveform {LfoShape::Sine};
     std::atomic<int> syncMode {0};

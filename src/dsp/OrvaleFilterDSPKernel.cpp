@@ -194,13 +194,21 @@ void OrvaleFilterDSPKernel::process (uint64_t numSamples)
         // The LFO takes the numerator off again.
         lfo.songPosition = (double) s / sampleRate * quartersPerSecond + transportInfo.ppqPosition + numerator;
 
+        float* wet[maxChannels] = {};
+        float* lfoOut[maxChannels] = {};
+        bool lfoSilent[maxChannels] = {};
+        BiquadFilterParameters filterInputs[maxChannels];
+
         for (int c = 0; c < channels; ++c)
         {
-            float* wet = wetBuffers[(size_t) c].data() + s;
+            wet[c] = wetBuffers[(size_t) c].data() + s;
+            lfoOut[c] = lfoBuffers[(size_t) c].data();
             float* cutoff = cutoffBuffers[(size_t) c].data();
-            float* lfoOut = lfoBuffers[(size_t) c].data();
 
-            envelope.follow (wet, length, (uint64_t) c, attackMs[s], releaseMs[s], sensitivityDb + s, cutoff);
+            // The envelope listens to the input after the input gain.
+            const float* envelopeSource = wet[c];
+            envelope.follow (envelopeSource, length, (uint64_t) c, attackMs[s], releaseMs[s], sensitivityDb + s,
+                             cutoff);
             VectorOps::multiply (cutoff, cutoff, envelopeAmount + s, length);
 
             envelopeMeter.process (cutoff, length, (uint64_t) c, {});
@@ -210,46 +218,94 @@ void OrvaleFilterDSPKernel::process (uint64_t numSamples)
 
             VectorOps::multiply (cutoff, cutoff, envelopeSemitones, length);
             VectorOps::add (cutoff, cutoff, frequencyNotes + s, length);
+        }
 
-            LfoInputs lfoInputs;
-            lfoInputs.rate = lfoRate + s;
-            lfoInputs.offset = lfoOffset + s;
-            lfoInputs.stereoPhase = lfoStereo + s;
-            lfoInputs.amount = lfoAmount + s;
-            lfo.render (lfoOut, length, (uint64_t) c, lfoInputs);
-            VectorOps::copy (lfoMeterBuffers[(size_t) c].data(), lfoOut, length);
-            publishMonitorValue (Index::LfoMeter, (uint64_t) c, lfoOut[0]);
+        LfoInputs lfoInputs;
+        lfoInputs.rate = lfoRate + s;
+        lfoInputs.offset = lfoOffset + s;
+        lfoInputs.stereoPhase = lfoStereo + s;
+        lfoInputs.amount = lfoAmount + s;
+        lfo.renderChannels (lfoOut, channels, length, lfoInputs, lfoSilent);
 
-            VectorOps::multiply (lfoOut, lfoOut, lfoSemitones, length);
-            VectorOps::add (cutoff, cutoff, lfoOut, length);
+        bool settled = VectorOps::isConstant (resonanceDb + s, length);
+
+        for (int c = 0; c < channels; ++c)
+        {
+            float* cutoff = cutoffBuffers[(size_t) c].data();
+            VectorOps::copy (lfoMeterBuffers[(size_t) c].data(), lfoOut[c], length);
+            publishMonitorValue (Index::LfoMeter, (uint64_t) c, lfoOut[c][0]);
+
+            if (!lfoSilent[c])
+            {
+                VectorOps::multiply (lfoOut[c], lfoOut[c], lfoSemitones, length);
+                VectorOps::add (cutoff, cutoff, lfoOut[c], length);
+            }
 
             VectorOps::clamp (cutoff, cutoff, minCutoffNote, maxCutoffNote, length);
-            VectorOps::multiply (cutoff, cutoff, kLogPerNote, length);
-            VectorOps::exp (cutoff, cutoff, length);
-            VectorOps::multiply (cutoff, cutoff, kNoteZeroHz, length);
+            settled = notesToHertz (cutoff, length) && settled;
 
-            BiquadFilterParameters filterInputs;
-            filterInputs.frequencyRun = cutoff;
-            filterInputs.resonanceRun = resonanceDb + s;
-            filterInputs.gain = 0.0f;
-            filter1.process (wet, length, (uint64_t) c, filterInputs);
-            if (doubleFilter.load (std::memory_order_relaxed))
-                filter2.process (wet, length, (uint64_t) c, filterInputs);
+            filterInputs[c].frequencyRun = cutoff;
+            filterInputs[c].resonanceRun = resonanceDb + s;
+            filterInputs[c].gain = 0.0f;
         }
+
+        // Settled inputs give every 8-sample segment the same coefficients: the
+        // filter may then treat the sub-block as one segment. Only when every
+        // channel is settled, so that the channels still run side by side.
+        if (settled)
+        {
+            for (int c = 0; c < channels; ++c)
+            {
+                filterInputs[c].frequency = filterInputs[c].frequencyRun[0];
+                filterInputs[c].resonance = resonanceDb[s];
+                filterInputs[c].frequencyRun = nullptr;
+                filterInputs[c].resonanceRun = nullptr;
+            }
+        }
+
+        // Both channels, and both filters in series, in one pass: their
+        // recursions are independent and run side by side.
+        filter1.processChannels (wet, filterInputs, channels, length,
+                                 doubleFilter.load (std::memory_order_relaxed) ? &filter2 : nullptr);
     }
 
+    // A settled 0 % mix outputs the input exactly: saturating and scaling a
+    // wet signal that nobody hears is skipped (the filters above still ran, so
+    // their memory is current when the mix opens again).
+    const bool dryOnly = dryWet.isDryOnly (mixPercent, n);
     for (int c = 0; c < channels; ++c)
     {
         float* wet = wetBuffers[(size_t) c].data();
-        VectorOps::tanh (wet, wet, n);
-        outputGain.process (wet, n, GainParameters {0.0f, outputGainDb});
-        dryWet.mix (dryBuffers[(size_t) c].data(), wet, n, mixPercent);
+        if (dryOnly)
+        {
+            wet = dryBuffers[(size_t) c].data();
+        }
+        else
+        {
+            VectorOps::tanh (wet, wet, n);
+            outputGain.process (wet, n, GainParameters {0.0f, outputGainDb});
+            dryWet.mix (dryBuffers[(size_t) c].data(), wet, n, mixPercent);
+        }
         if (outputs[0][c] != nullptr)
             VectorOps::copy (outputs[0][c], wet, n);
     }
 
     if (channels > 0)
         publishModulation (n);
+}
+
+bool OrvaleFilterDSPKernel::notesToHertz (float* notes, uint64_t length) noexcept
+{
+    // Without modulation the run is settled: one conversion (with the same
+    // vector arithmetic) stands for all of it.
+    const bool settled = VectorOps::isConstant (notes, length);
+    const uint64_t count = settled ? std::min<uint64_t> (length, 1) : length;
+    VectorOps::multiply (notes, notes, kLogPerNote, count);
+    VectorOps::exp (notes, notes, count);
+    VectorOps::multiply (notes, notes, kNoteZeroHz, count);
+    if (count < length)
+        VectorOps::fill (notes + 1, notes[0], length - 1);
+    return settled;
 }
 
 void OrvaleFilterDSPKernel::publishModulation (uint64_t numSamples) noexcept

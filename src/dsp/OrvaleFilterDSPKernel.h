@@ -85,6 +85,8 @@ private:
     using WorkBuffers = std::array<std::vector<float>, maxChannels>;
 
     void publishMonitorValue (uint64_t index, uint64_t channel, float value) noexcept;
+    /** Converts a run of notes to hertz in place; true when the run is settled. */
+    static bool notesToHertz (float* notes, uint64_t length) noexcept;
 
     // Constructed in this order.
     OrvaleDSP::DryWet dryWet;

@@ -100,6 +100,11 @@ namespace HWY_NAMESPACE
                   [lo, hi] (auto d, auto v) { return hn::Min (hn::Max (v, hn::Set (d, lo)), hn::Set (d, hi)); });
     }
 
+    void FractionalPartImpl (float* dst, const float* src, size_t n)
+    {
+        unaryRun (dst, src, n, [] (auto, auto v) { return hn::Sub (v, hn::Floor (v)); });
+    }
+
     void ExpImpl (float* dst, const float* src, size_t n)
     {
         unaryRun (dst, src, n, [] (auto d, auto v) { return hn::Exp (d, v); });
@@ -118,6 +123,22 @@ namespace HWY_NAMESPACE
     void TanhImpl (float* dst, const float* src, size_t n)
     {
         unaryRun (dst, src, n, [] (auto d, auto v) { return hn::Tanh (d, v); });
+    }
+
+    bool IsConstantImpl (const float* src, size_t n)
+    {
+        const hn::ScalableTag<float> d;
+        const size_t lanes = hn::Lanes (d);
+        const float first = src[0];
+        const auto v = hn::Set (d, first);
+        size_t i = 0;
+        for (; i + lanes <= n; i += lanes)
+            if (!hn::AllTrue (d, hn::Eq (hn::LoadU (d, src + i), v)))
+                return false;
+        for (; i < n; ++i)
+            if (!(src[i] == first))
+                return false;
+        return true;
     }
 
     float MaxAbsImpl (const float* src, size_t n)
@@ -145,6 +166,8 @@ HWY_AFTER_NAMESPACE();
 
 #include "dsp/VectorOps.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace OrvaleDSP
@@ -155,10 +178,12 @@ HWY_EXPORT (AddConstantImpl);
 HWY_EXPORT (MultiplyImpl);
 HWY_EXPORT (AddImpl);
 HWY_EXPORT (ClampImpl);
+HWY_EXPORT (FractionalPartImpl);
 HWY_EXPORT (ExpImpl);
 HWY_EXPORT (LogImpl);
 HWY_EXPORT (SinImpl);
 HWY_EXPORT (TanhImpl);
+HWY_EXPORT (IsConstantImpl);
 HWY_EXPORT (MaxAbsImpl);
 
 namespace VectorOps
@@ -209,6 +234,25 @@ namespace VectorOps
         HWY_DYNAMIC_DISPATCH (ClampImpl) (dst, src, lo, hi, n);
     }
 
+    void ramp (float* dst, float start, float step, size_t n) noexcept
+    {
+        // Plain code on purpose: the compiler vectorises it for the baseline
+        // target, where a multiply and an add stay two roundings. The
+        // dispatched targets have fused multiply-add and would contract them.
+        // A 32-bit index converts to float in one vector instruction; the
+        // values are the same as from a 64-bit one.
+        const auto head = (int32_t) std::min (n, (size_t) INT32_MAX);
+        for (int32_t i = 0; i < head; ++i)
+            dst[i] = start + (float) i * step;
+        for (size_t i = (size_t) head; i < n; ++i)
+            dst[i] = start + (float) i * step;
+    }
+
+    void fractionalPart (float* dst, const float* src, size_t n) noexcept
+    {
+        HWY_DYNAMIC_DISPATCH (FractionalPartImpl) (dst, src, n);
+    }
+
     void exp (float* dst, const float* src, size_t n) noexcept
     {
         HWY_DYNAMIC_DISPATCH (ExpImpl) (dst, src, n);
@@ -227,6 +271,11 @@ namespace VectorOps
     void tanh (float* dst, const float* src, size_t n) noexcept
     {
         HWY_DYNAMIC_DISPATCH (TanhImpl) (dst, src, n);
+    }
+
+    bool isConstant (const float* src, size_t n) noexcept
+    {
+        return n <= 1 || HWY_DYNAMIC_DISPATCH (IsConstantImpl) (src, n);
     }
 
     float maxAbs (const float* src, size_t n) noexcept

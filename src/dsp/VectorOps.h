@@ -32,6 +32,11 @@ void multiply (float* dst, const float* a, const float* b, size_t n) noexcept;
 void add (float* dst, const float* a, const float* b, size_t n) noexcept;
 /** dst[i] = min (max (src[i], lo), hi) */
 void clamp (float* dst, const float* src, float lo, float hi, size_t n) noexcept;
+/** dst[i] = start + i * step, each term rounded to float as written (i is
+    exact up to 2^24). */
+void ramp (float* dst, float start, float step, size_t n) noexcept;
+/** dst[i] = src[i] - floor (src[i]): the fractional part, exact. */
+void fractionalPart (float* dst, const float* src, size_t n) noexcept;
 /** dst[i] = e^src[i] */
 void exp (float* dst, const float* src, size_t n) noexcept;
 /** dst[i] = ln src[i] */
@@ -40,6 +45,9 @@ void log (float* dst, const float* src, size_t n) noexcept;
 void sin (float* dst, const float* src, size_t n) noexcept;
 /** dst[i] = tanh src[i] */
 void tanh (float* dst, const float* src, size_t n) noexcept;
+/** Whether every src[i] equals src[0] (true for n <= 1; false if src[0] is NaN
+    and n > 1). Lets blocks take a cheaper path for a settled parameter run. */
+bool isConstant (const float* src, size_t n) noexcept;
 /** The largest |src[i]|; minus infinity for an empty run. */
 float maxAbs (const float* src, size_t n) noexcept;
 } // namespace OrvaleDSP::VectorOps

@@ -294,3 +294,70 @@ TEST (BiquadFilter, ChannelsKeepSeparateMemory)
     other.process (left.data(), 512, 0, constants (500.0f, 6.0f));
     EXPECT_EQ (left, right);
 }
+
+TEST (BiquadFilter, ChannelsTogetherGiveWhatEachChannelAloneGives)
+{
+    // processChannels runs the channels (and a second filter in series) side
+    // by side; it must give, to the bit, what process() gives channel by
+    // channel and filter by filter: with different cutoff runs per channel,
+    // a run that moves every sample, odd lengths, and in the layouts it does
+    // not fuse (two stages per filter) as well.
+    const struct
+    {
+        int channels;
+        bool inSeries;
+        int stages;
+        std::vector<size_t> lengths;
+    } cases[] = {
+        {2, false, 1, {256, 256, 37, 5, 256}}, {2, true, 1, {256, 100, 1, 256}}, {1, false, 1, {256, 13, 256}},
+        {1, true, 1, {7, 256, 256}},           {2, true, 2, {256, 99, 256}},
+    };
+
+    for (const auto& c : cases)
+    {
+        BiquadFilter together[2], alone[2];
+        for (auto* filters : {together, alone})
+            for (int f = 0; f < 2; ++f)
+            {
+                filters[f].setType (f == 0 ? BiquadType::Lowpass : BiquadType::Bandpass);
+                filters[f].controlInterval = 8;
+                filters[f].statesPerChannel = c.stages;
+                filters[f].stageCount = c.stages;
+                filters[f].prepare (c.channels, rate);
+            }
+
+        std::vector<float> cutoff[2], resonance (256, 9.0f);
+        for (int ch = 0; ch < 2; ++ch)
+            for (size_t i = 0; i < 256; ++i)
+                cutoff[ch].push_back (300.0f * std::exp (0.01f * (float) i * (float) (ch + 1)));
+
+        std::vector<float> signal[2] = {noise (2048, 11), noise (2048, 12)};
+        std::vector<float> expected[2] = {signal[0], signal[1]};
+        size_t offset = 0;
+        for (size_t length : c.lengths)
+        {
+            BiquadFilterParameters p[2];
+            float* buffers[2] = {signal[0].data() + offset, signal[1].data() + offset};
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                p[ch].frequencyRun = cutoff[ch].data();
+                p[ch].resonanceRun = resonance.data();
+            }
+            together[0].processChannels (buffers, p, c.channels, length, c.inSeries ? &together[1] : nullptr);
+
+            for (int ch = 0; ch < c.channels; ++ch)
+            {
+                alone[0].process (expected[ch].data() + offset, length, (uint64_t) ch, p[ch]);
+                if (c.inSeries)
+                    alone[1].process (expected[ch].data() + offset, length, (uint64_t) ch, p[ch]);
+            }
+            offset += length;
+        }
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (size_t i = 0; i < offset; ++i)
+                ASSERT_EQ (signal[ch][i], expected[ch][i])
+                    << c.channels << " channels, series " << c.inSeries << ", stages " << c.stages << ", channel " << ch
+                    << " at " << i;
+    }
+}

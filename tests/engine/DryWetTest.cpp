@@ -91,3 +91,34 @@ TEST (DryWet, LinearBlendWithoutTheCrossfadeLaw)
     mixer.mix (dry.data(), wet.data(), 4, mix.data());
     EXPECT_FLOAT_EQ (wet[0], 0.75f + 0.25f * 3.0f);
 }
+
+TEST (DryWet, SettledMixGivesWhatTheMovingMixGivesAtTheSameValue)
+{
+    // A settled run takes a shortcut; a run that moves only in its last sample
+    // takes the per-sample path for the samples before it. Both must agree to
+    // the bit, with the linear law as well.
+    const size_t n = 37;
+    std::vector<float> dry (n), wet (n);
+    for (size_t i = 0; i < n; ++i)
+    {
+        dry[i] = std::sin (0.3f * (float) i);
+        wet[i] = 0.7f * std::cos (0.2f * (float) i);
+    }
+
+    for (bool crossfade : {true, false})
+    {
+        for (float percent : {-5.0f, 0.0f, 0.5f, 25.0f, 50.0f, 70.0f, 99.9f, 100.0f, 130.0f})
+        {
+            DryWet mixer;
+            mixer.crossfadeLaw = crossfade;
+            std::vector<float> settledRun (n, percent), movingRun (n, percent);
+            movingRun.back() = percent + 1.0f;
+
+            auto settled = wet, moving = wet;
+            mixer.mix (dry.data(), settled.data(), n, settledRun.data());
+            mixer.mix (dry.data(), moving.data(), n, movingRun.data());
+            for (size_t i = 0; i + 1 < n; ++i)
+                ASSERT_EQ (settled[i], moving[i]) << percent << " % at " << i << (crossfade ? "" : " (linear)");
+        }
+    }
+}

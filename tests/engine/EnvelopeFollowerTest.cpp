@@ -140,3 +140,27 @@ TEST (EnvelopeFollower, ChannelsAreIndependentAndResetClears)
     f.follower.reset();
     EXPECT_EQ (f.follower.getLevel (1), 0.0f);
 }
+
+TEST (EnvelopeFollower, SettledSensitivityMeasuresTheSamePeakAsAMovingOne)
+{
+    // A settled sensitivity scales the peak instead of every sample. Against a
+    // run that moves only where the input is silent (so the peak is the same
+    // by definition), the envelopes must agree to the bit, sub-block after
+    // sub-block, for many peaks and sensitivities.
+    for (float db : {-12.0f, -0.7f, 0.0f, 3.0f, 9.9f, 24.0f})
+    {
+        Follower settled, moving;
+        std::vector<float> settledRun (256, db), movingRun (256, db);
+        movingRun.back() = db + 5.0f;
+        for (int block = 0; block < 12; ++block)
+        {
+            std::vector<float> input (256);
+            for (size_t i = 0; i + 1 < input.size(); ++i)
+                input[i] = 0.9f * std::sin (0.05f * (float) (i * (size_t) (block + 1)) + (float) block);
+            input.back() = 0.0f;
+            const auto a = settled.follow (input, 5.0f, 100.0f, 0, settledRun.data());
+            const auto b = moving.follow (input, 5.0f, 100.0f, 0, movingRun.data());
+            ASSERT_EQ (a, b) << db << " dB, block " << block;
+        }
+    }
+}

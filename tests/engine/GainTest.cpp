@@ -44,3 +44,26 @@ TEST (Gain, RunAppliesPerSampleAndZeroDecibelsLeavesTheSignal)
         ASSERT_NEAR (buffer[i], original[i] * std::pow (10.0f, run[i] / 20.0f), 2.0e-6f * std::fabs (buffer[i]) + 1e-9f)
             << i;
 }
+
+TEST (Gain, SettledRunGivesWhatTheMovingRunGivesAtTheSameValue)
+{
+    // A settled run takes one exponential for all samples; a run that moves
+    // only in its last sample takes the per-sample path before it. Both agree
+    // to the bit, for boosts, cuts and 0 dB.
+    const size_t n = 45;
+    std::vector<float> signal (n);
+    for (size_t i = 0; i < n; ++i)
+        signal[i] = std::sin (0.37f * (float) i);
+
+    for (float db : {-30.0f, -7.3f, 0.0f, 0.01f, 3.0f, 12.0f, 24.0f})
+    {
+        Gain gain;
+        std::vector<float> settledRun (n, db), movingRun (n, db);
+        movingRun.back() = db + 1.0f;
+        auto settled = signal, moving = signal;
+        gain.process (settled.data(), n, GainParameters {0.0f, settledRun.data()});
+        gain.process (moving.data(), n, GainParameters {0.0f, movingRun.data()});
+        for (size_t i = 0; i + 1 < n; ++i)
+            ASSERT_EQ (settled[i], moving[i]) << db << " dB at " << i;
+    }
+}

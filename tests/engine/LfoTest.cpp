@@ -337,3 +337,109 @@ TEST (Lfo, SmoothingTurnsEdgesIntoAButterworthStepResponse)
     EXPECT_NEAR (out[edge + 2300], 1.0f, 1.0e-3f);
     EXPECT_LT (out[edge + 24], 0.0f) << "0.5 ms after the edge the output is still on its way";
 }
+
+TEST (Lfo, AStretchAtZeroAmountLeavesTheLfoWhereItWouldHaveBeen)
+{
+    // At amount 0 the shapes are not made; when the amount comes back, the
+    // output must be exactly that of an LFO that ran at full amount all along
+    // (unsmoothed, so nothing but the shape is compared): the free phase kept
+    // running, and the synced random hold kept drawing at the same positions.
+    const size_t total = 24064, quietUntil = 12032; // whole sub-blocks
+    for (int shape = 0; shape <= LfoShape::Random; ++shape)
+        for (bool synced : {false, true})
+        {
+            if (shape == LfoShape::Random && !synced)
+                continue; // the free random shape may start afresh
+
+            std::vector<float> out[2][2];
+            for (int paused = 0; paused < 2; ++paused)
+            {
+                LfoRig rig (shape);
+                std::fill (rig.rateRun.begin(), rig.rateRun.end(), 7.0f);
+                rig.setStereoDegrees (60.0f);
+                if (synced)
+                    rig.playSynced (1.0f / 32.0f, 0.1);
+                const double start = rig.lfo.songPosition;
+                const std::vector<float> silent (256, 0.0f), full (256, 100.0f);
+
+                out[paused][0].resize (total);
+                out[paused][1].resize (total);
+                for (size_t s = 0; s < total; s += 256)
+                {
+                    LfoInputs inputs {rig.rateRun.data(), rig.offsetRun.data(), rig.stereoRun.data(),
+                                      paused == 1 && s < quietUntil ? silent.data() : full.data()};
+                    rig.lfo.songPosition = start + (double) s / rate * 2.0;
+                    rig.lfo.render (out[paused][0].data() + s, 256, 0, inputs);
+                    rig.lfo.render (out[paused][1].data() + s, 256, 1, inputs);
+                }
+            }
+
+            for (size_t i = 0; i < quietUntil; ++i)
+                ASSERT_EQ (out[1][0][i], 0.0f) << shape;
+            for (size_t i = quietUntil; i < total; ++i)
+                for (int c = 0; c < 2; ++c)
+                    ASSERT_EQ (out[1][c][i], out[0][c][i])
+                        << "shape " << shape << (synced ? " synced" : "") << ", channel " << c << ", sample " << i;
+        }
+}
+
+TEST (Lfo, FreeRandomComingBackDrawsAFreshValueAtOnce)
+{
+    LfoRig rig (LfoShape::Sine);
+    std::fill (rig.rateRun.begin(), rig.rateRun.end(), 2.0f);
+    rig.render (48000);
+
+    rig.lfo.setWaveform (LfoShape::Random);
+    const auto [l, r] = rig.render (48000);
+    EXPECT_NE (l[0], 0.0f) << "a value drawn at once, not the one from before the pause";
+    std::set<float> values (l.begin(), l.end());
+    // 2 Hz: a draw every 250 ms.
+    EXPECT_GE (values.size(), 4u);
+    EXPECT_LE (values.size(), 5u);
+    for (float v : values)
+        EXPECT_LE (std::fabs (v), 1.0f);
+}
+
+TEST (Lfo, BothChannelsAtOnceGiveWhatEachChannelGives)
+{
+    // renderChannels smooths the two channels side by side; it must give what
+    // render() gives channel after channel, silence flags included, through an
+    // amount that drops to zero (the smoothing rings out) and comes back.
+    for (int shape = 0; shape <= LfoShape::Random; ++shape)
+        for (bool synced : {false, true})
+        {
+            LfoRig together (shape, true), apart (shape, true);
+            for (auto* rig : {&together, &apart})
+            {
+                std::fill (rig->rateRun.begin(), rig->rateRun.end(), 9.0f);
+                rig->setStereoDegrees (-75.0f);
+                if (synced)
+                    rig->playSynced (1.0f / 16.0f, 0.7);
+            }
+
+            const std::vector<float> amounts[] = {std::vector<float> (256, 80.0f), std::vector<float> (256, 0.0f)};
+            for (size_t block = 0; block < 60; ++block)
+            {
+                const float* amount = amounts[(block / 10) % 2].data();
+                for (auto* rig : {&together, &apart})
+                    rig->lfo.songPosition = 0.7 + 4.0 + (double) (block * 256) / rate * 2.0;
+
+                float left[256], right[256], expectedLeft[256], expectedRight[256];
+                float* outputs[2] = {left, right};
+                bool silent[2] = {};
+                LfoInputs inputs {together.rateRun.data(), together.offsetRun.data(), together.stereoRun.data(),
+                                  amount};
+                together.lfo.renderChannels (outputs, 2, 256, inputs, silent);
+                const bool silentLeft = apart.lfo.render (expectedLeft, 256, 0, inputs);
+                const bool silentRight = apart.lfo.render (expectedRight, 256, 1, inputs);
+
+                ASSERT_EQ (silent[0], silentLeft) << shape << " block " << block;
+                ASSERT_EQ (silent[1], silentRight) << shape << " block " << block;
+                for (size_t i = 0; i < 256; ++i)
+                {
+                    ASSERT_EQ (left[i], expectedLeft[i]) << shape << (synced ? " synced" : "") << " block " << block;
+                    ASSERT_EQ (right[i], expectedRight[i]) << shape << (synced ? " synced" : "") << " block " << block;
+                }
+            }
+        }
+}

@@ -123,3 +123,47 @@ TEST (VectorOps, MaxAbsFindsTheLargestMagnitudeAnywhere)
 
     EXPECT_EQ (VectorOps::maxAbs (nullptr, 0), -HUGE_VALF);
 }
+
+TEST (VectorOps, IsConstantLooksAtEverySample)
+{
+    // A difference in the body, in the tail after the last whole vector, or a
+    // NaN anywhere makes a run move; lengths around the vector widths.
+    for (size_t n : {1u, 2u, 7u, 16u, 17u, 33u, 256u, 4096u})
+    {
+        std::vector<float> run (n, 0.25f);
+        EXPECT_TRUE (OrvaleDSP::VectorOps::isConstant (run.data(), n)) << n;
+        for (size_t at : {(size_t) 0, n / 2, n - 1})
+        {
+            if (n == 1)
+                continue;
+            auto changed = run;
+            changed[at] = 0.2500001f;
+            EXPECT_FALSE (OrvaleDSP::VectorOps::isConstant (changed.data(), n)) << n << " at " << at;
+            changed[at] = std::nanf ("");
+            EXPECT_FALSE (OrvaleDSP::VectorOps::isConstant (changed.data(), n)) << n << " NaN at " << at;
+        }
+    }
+    EXPECT_TRUE (OrvaleDSP::VectorOps::isConstant (nullptr, 0));
+}
+
+TEST (VectorOps, RampAndFractionalPartAreExact)
+{
+    // Both replace scalar loops whose results the LFO's phase depends on:
+    // they must give those loops' values to the bit, in every lane and tail.
+    for (size_t n : {1u, 5u, 16u, 23u, 256u, 4096u})
+    {
+        std::vector<float> ramp (n), fractions (n), source (n);
+        OrvaleDSP::VectorOps::ramp (ramp.data(), 0.37f, 0.000123f, n);
+        for (size_t i = 0; i < n; ++i)
+        {
+            ASSERT_EQ (ramp[i], 0.37f + (float) i * 0.000123f) << n << " at " << i;
+            source[i] = (float) i * 0.731f - 200.0f;
+        }
+
+        OrvaleDSP::VectorOps::fractionalPart (fractions.data(), source.data(), n);
+        for (size_t i = 0; i < n; ++i)
+            ASSERT_EQ (fractions[i], source[i] - std::floor (source[i])) << n << " at " << i;
+        OrvaleDSP::VectorOps::fractionalPart (source.data(), source.data(), n);
+        EXPECT_EQ (source, fractions) << "in place";
+    }
+}
