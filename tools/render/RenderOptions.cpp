@@ -33,7 +33,8 @@ juce::File RenderOptions::defaultPluginBundle()
     const auto binFolder = program.getParentDirectory();
     if (binFolder.getFileName() == "bin")
     {
-        const auto installed = binFolder.getSiblingFile ("lib").getChildFile ("vst3").getChildFile ("ORVALE Filter.vst3");
+        const auto installed =
+            binFolder.getSiblingFile ("lib").getChildFile ("vst3").getChildFile ("ORVALE Filter.vst3");
         if (installed.isDirectory())
             return installed;
     }
