@@ -22,6 +22,11 @@ set(ORVALE_VST3_INSTALL_DIR "lib/vst3")
 set(ORVALE_LV2_INSTALL_DIR "lib/lv2")
 set(ORVALE_DOC_INSTALL_DIR "share/doc/${ORVALE_PACKAGE_NAME}")
 
+# Installing (and so packaging) takes what the build made instead of building
+# everything first, tests and benchmarks included: build `orvale_products`
+# (below) before `cmake --install` or `cpack`.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+
 set(ORVALE_PACKAGING_DIR "${CMAKE_CURRENT_SOURCE_DIR}/packaging")
 set(ORVALE_ARTEFACTS_DIR "${CMAKE_BINARY_DIR}/OrvaleFilter_artefacts/$<CONFIG>")
 
@@ -127,8 +132,6 @@ set(CPACK_PACKAGE_CONTACT "${ORVALE_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_DIRECTORY "${CMAKE_BINARY_DIR}/packages")
 set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
 set(CPACK_STRIP_FILES ON)
-# Packaging installs what the build made; it does not build the test programs too.
-set(CPACK_CMAKE_GENERATOR "")
 
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "resonant multimode filter plug-in (VST 3, LV2, standalone)")
 # CPack puts the summary above this as the first line of the description.
@@ -148,8 +151,13 @@ set(CPACK_DEBIAN_FILE_NAME "DEB-DEFAULT")
 set(CPACK_DEBIAN_PACKAGE_SECTION "sound")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://orvale.audio")
-# The run-time libraries come from what the binaries link, through dpkg-shlibdeps.
+# The run-time libraries come from what the binaries link, through dpkg-shlibdeps,
+# plus those JUCE opens itself at run time, which dpkg-shlibdeps cannot see: the
+# X11 libraries of every window (the editor, the Standalone), and JACK, which
+# the Standalone offers when it is there.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libx11-6, libxext6, libxcursor1, libxinerama1, libxrandr2, libxrender1")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libjack-jackd2-0 | libjack0")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_COMPRESSION_TYPE "xz")
 
