@@ -191,4 +191,14 @@ TEST (HostRenderTool, BadArgumentsFailWithOneLine)
     const auto help = runRenderer ({"--help"});
     EXPECT_EQ (help.exitCode, 0);
     EXPECT_TRUE (help.output.contains ("Usage: orvale-render")) << help.output;
+
+    // --version answers without loading anything, even with other arguments around it.
+    const auto version = runRenderer ({"--version", "--frobnicate"});
+    EXPECT_EQ (version.exitCode, 0);
+    const auto firstLine = version.output.upToFirstOccurrenceOf ("\n", false, false);
+    EXPECT_TRUE (firstLine.startsWith ("orvale-render ")) << version.output;
+    const auto number = juce::StringArray::fromTokens (firstLine.fromFirstOccurrenceOf (" ", false, false), ".", "");
+    EXPECT_EQ (number.size(), 3) << version.output;
+    for (const auto& part : number)
+        EXPECT_TRUE (part.isNotEmpty() && part.containsOnly ("0123456789")) << version.output;
 }

@@ -138,6 +138,11 @@ int main (int argc, char** argv)
         std::cout << RenderOptions::usage();
         return 0;
     }
+    if (options.versionRequested)
+    {
+        std::cout << RenderOptions::versionText();
+        return 0;
+    }
     if (options.error.isNotEmpty())
         return failWith (options.error + " (see --help)");
 

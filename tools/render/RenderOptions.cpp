@@ -4,6 +4,10 @@
 #define ORVALE_DEFAULT_BUNDLE ""
 #endif
 
+#ifndef ORVALE_VERSION
+#define ORVALE_VERSION "unknown"
+#endif
+
 namespace
 {
 // A file argument becomes absolute against the working directory: JUCE's VST 3
@@ -20,6 +24,29 @@ bool isPlainNumber (const juce::String& text)
 }
 } // namespace
 
+juce::File RenderOptions::defaultPluginBundle()
+{
+    // An installed renderer uses the plug-in installed with it, so a package or a
+    // `cmake --install` under any prefix renders through its own copy. The link
+    // in /proc names the real file even when the program was found through PATH.
+    const auto program = juce::File ("/proc/self/exe").getLinkedTarget();
+    const auto binFolder = program.getParentDirectory();
+    if (binFolder.getFileName() == "bin")
+    {
+        const auto installed =
+            binFolder.getSiblingFile ("lib").getChildFile ("vst3").getChildFile ("ORVALE Filter.vst3");
+        if (installed.isDirectory())
+            return installed;
+    }
+    return fileFromArgument (ORVALE_DEFAULT_BUNDLE);
+}
+
+juce::String RenderOptions::versionText()
+{
+    return "orvale-render " ORVALE_VERSION "\n"
+           "License GPL-3.0-or-later: you may change and share this program under its terms.\n";
+}
+
 juce::String RenderOptions::usage()
 {
     return "Usage: orvale-render [options] [in.wav] out.wav\n"
@@ -28,19 +55,22 @@ juce::String RenderOptions::usage()
            "Without in.wav it renders a built-in demo (drum-like noise bursts and a bass line, 48 kHz).\n"
            "\n"
            "Options:\n"
-           "  --plugin PATH     VST 3 bundle to load (default: the bundle of this build)\n"
+           "  --plugin PATH     VST 3 bundle to load (default: " +
+           defaultPluginBundle().getFullPathName() +
+           ")\n"
            "  --preset NAME     start from a factory or user preset, e.g. \"LOW PASS\" (case ignored)\n"
            "  --set Id=value    set a parameter in its own units, e.g. Frequency=1200 (Hz),\n"
            "                    Resonance=6 (dB), FilterType=1, DoubleFilter=On; may repeat\n"
            "  --bpm BPM         host tempo; the transport plays from bar 1 (default 120)\n"
            "  --float           write 32-bit float samples instead of 24-bit integers\n"
+           "  --version         show the version and exit\n"
            "  --help            show this text\n";
 }
 
 RenderOptions RenderOptions::parse (const juce::StringArray& args)
 {
     RenderOptions options;
-    options.pluginBundle = fileFromArgument (ORVALE_DEFAULT_BUNDLE);
+    options.pluginBundle = defaultPluginBundle();
     juce::StringArray files;
 
     auto fail = [&options] (const juce::String& message) -> RenderOptions&
@@ -58,6 +88,10 @@ RenderOptions RenderOptions::parse (const juce::StringArray& args)
         if (arg == "--help" || arg == "-h")
         {
             options.helpRequested = true;
+        }
+        else if (arg == "--version")
+        {
+            options.versionRequested = true;
         }
         else if (arg == "--plugin")
         {
@@ -104,7 +138,7 @@ RenderOptions RenderOptions::parse (const juce::StringArray& args)
         }
     }
 
-    if (options.helpRequested)
+    if (options.helpRequested || options.versionRequested)
         return options;
 
     if (files.isEmpty())

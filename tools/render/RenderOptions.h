@@ -24,8 +24,19 @@ public:
     /** The text printed for --help and after a usage error. */
     static juce::String usage();
 
+    /** The text printed for --version: the program's name and version, and its licence. */
+    static juce::String versionText();
+
+    /**
+        The bundle rendered through when --plugin is not given: the one installed beside
+        this program (`<prefix>/lib/vst3` for `<prefix>/bin/orvale-render`), else the one
+        of the build that made it.
+    */
+    static juce::File defaultPluginBundle();
+
     juce::String error;
     bool helpRequested = false;
+    bool versionRequested = false;
 
     juce::File pluginBundle;
     juce::String presetName;
