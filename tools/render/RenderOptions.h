@@ -34,4 +34,6 @@ public:
     bool floatOutput = false;
     juce::File inputFile;
     juce::File outputFile;
+    /** A sidechain key (--key): when set, the envelope follows this file instead of the input. */
+    juce::File keyFile;
 };
