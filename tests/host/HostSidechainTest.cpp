@@ -281,3 +281,50 @@ TEST (HostSidechain, ASilentKeyLeavesTheCutoffAtItsBase)
     unkeyed.process (ownEnvelope, 512);
     EXPECT_GT (maxDifference (ownEnvelope, withoutEnvelope), 0.05f);
 }
+
+TEST (HostSidechain, TheStateChunkIsTheSameWithOrWithoutTheKey)
+{
+    // The sidechain adds no parameter and nothing to the state: the chunk a host
+    // saves equals, byte for byte, the one of the plug-in before the bus existed,
+    // and an instance with an enabled key saves the same.
+    const auto& c = referenceCases()[1];
+    const auto file = referenceFile ("bandpass-envelope-state").withFileExtension ("chunk");
+    auto input = referenceInput (2, 4096);
+
+    HostedFilter plain (rate, 512, 2);
+    ASSERT_TRUE (plain.isLoaded()) << plain.getError();
+    apply (plain, c.settings);
+    auto audio = input;
+    plain.process (audio, 512);
+    const auto chunk = HostedFilter::componentState (plain.saveHostState());
+    ASSERT_GT (chunk.getSize(), 8u);
+
+    if (juce::SystemStats::getEnvironmentVariable ("ORVALE_WRITE_HOST_REFERENCE", {}).isNotEmpty())
+    {
+        file.replaceWithData (chunk.getData(), chunk.getSize());
+        return;
+    }
+
+    juce::MemoryBlock expected;
+    ASSERT_TRUE (file.loadFileAsData (expected)) << file.getFullPathName();
+    EXPECT_TRUE (chunk == expected) << "the chunk differs from the plug-in's before the sidechain";
+
+    auto xml = juce::parseXML (
+        juce::String::fromUTF8 (static_cast<const char*> (chunk.getData()) + 8, (int) chunk.getSize() - 9));
+    ASSERT_NE (xml, nullptr);
+    int parameters = 0;
+    for (auto* child : xml->getChildWithTagNameIterator ("PARAM"))
+    {
+        juce::ignoreUnused (child);
+        ++parameters;
+    }
+    EXPECT_EQ (parameters, 18);
+
+    HostedFilter keyed (rate, 512, 2, 2);
+    ASSERT_TRUE (keyed.isLoaded()) << keyed.getError();
+    EXPECT_EQ (keyed.instance().getParameters().size(), plain.instance().getParameters().size());
+    apply (keyed, c.settings);
+    audio = input;
+    keyed.process (audio, input, 512);
+    EXPECT_TRUE (HostedFilter::componentState (keyed.saveHostState()) == chunk);
+}

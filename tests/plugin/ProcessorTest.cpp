@@ -301,6 +301,32 @@ TEST_F (ProcessorTest, TheSidechainBusComesAfterTheMainBusesAndStartsDisabled)
     EXPECT_EQ (processor.getParameters().size(), 18) << "the key adds no host parameter";
 }
 
+TEST_F (ProcessorTest, TheLv2BuildHasNoSidechainBus)
+{
+    // JUCE's LV2 wrapper enables every bus and reads input ports the host may
+    // leave unconnected, so there the plug-in keeps its two main buses only.
+    struct WrapperTypeScope
+    {
+        explicit WrapperTypeScope (juce::AudioProcessor::WrapperType type)
+        {
+            juce::PluginHostType::jucePlugInClientCurrentWrapperType = type;
+        }
+        ~WrapperTypeScope() { juce::PluginHostType::jucePlugInClientCurrentWrapperType = previous; }
+        juce::AudioProcessor::WrapperType previous = juce::PluginHostType::getPluginLoadedAs();
+    };
+
+    for (const auto type : {juce::AudioProcessor::wrapperType_LV2, juce::AudioProcessor::wrapperType_VST3,
+                            juce::AudioProcessor::wrapperType_Standalone})
+    {
+        WrapperTypeScope scope (type);
+        FilterProcessor processor;
+        const int expectedInputBuses = type == juce::AudioProcessor::wrapperType_LV2 ? 1 : 2;
+        EXPECT_EQ (processor.getBusCount (true), expectedInputBuses) << (int) type;
+        processor.enableAllBuses();
+        EXPECT_EQ (processor.getTotalNumInputChannels(), 2 * expectedInputBuses) << (int) type;
+    }
+}
+
 TEST_F (ProcessorTest, AnEnabledSidechainKeysTheEnvelope)
 {
     // Silent main input, a held tone on the key: the envelope meter and the
