@@ -158,6 +158,36 @@ void Kernel_FullModulationDouble (benchmark::State& state)
 }
 BENCHMARK (Kernel_FullModulationDouble);
 
+/** Full modulation with the envelope following a stereo sidechain key instead
+    of the input: the same follower on another buffer, so it should cost what
+    Kernel_FullModulation costs. */
+void Kernel_FullModulationKeyed (benchmark::State& state)
+{
+    KernelRig rig (fullModulation (false));
+    std::vector<float> keyLeft = noise (blockSize, 3), keyRight = noise (blockSize, 4);
+    float* keys[2] = {keyLeft.data(), keyRight.data()};
+    rig.kernel.inputs.resize (2);
+    rig.kernel.inputs[1] = keys;
+    for (auto _ : state)
+        rig.process();
+    addRealtimeCounter (state);
+}
+BENCHMARK (Kernel_FullModulationKeyed);
+
+/** The same with a mono key feeding both channels' envelopes. */
+void Kernel_FullModulationMonoKey (benchmark::State& state)
+{
+    KernelRig rig (fullModulation (false));
+    std::vector<float> key = noise (blockSize, 3);
+    float* keys[2] = {key.data(), nullptr};
+    rig.kernel.inputs.resize (2);
+    rig.kernel.inputs[1] = keys;
+    for (auto _ : state)
+        rig.process();
+    addRealtimeCounter (state);
+}
+BENCHMARK (Kernel_FullModulationMonoKey);
+
 /** Default settings, 0 % wet: the output is the input. */
 void Kernel_DryOnly (benchmark::State& state)
 {

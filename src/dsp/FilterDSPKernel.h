@@ -2,6 +2,7 @@
 
 #include "dsp/DSPKernel.h"
 
+#include <atomic>
 #include <vector>
 
 /** A kernel that processes audio in place of the host's buffers: for each bus
@@ -14,9 +15,21 @@ public:
         processor's per-block hand-over only assigns pointers and never allocates. */
     explicit FilterDSPKernel (std::unique_ptr<ParameterList> parameterList);
 
-    /** Per input bus, the channel pointers of the current block. */
+    /** Per input bus, the channel pointers of the current block. Entry 0 is the
+        main input; entry 1, when the processor has a second input bus, is the
+        sidechain key (null pointers while the host leaves that bus disabled). */
     std::vector<float**> inputs;
 
     /** Per output bus, the channel pointers of the current block. */
     std::vector<float**> outputs;
+
+    /** Whether the last block's envelope followed a sidechain key. Written by
+        the audio thread every block, polled by the editor's timer. */
+    bool isKeyActive() const noexcept { return keyActive.load (std::memory_order_relaxed); }
+
+    /** The flag behind isKeyActive(), for displays that poll it. */
+    const std::atomic<bool>& getKeyActiveFlag() const noexcept { return keyActive; }
+
+protected:
+    std::atomic<bool> keyActive {false};
 };

@@ -144,11 +144,18 @@ void OrvaleFilterDSPKernel::process (uint64_t numSamples)
 
     if (!blocksPrepared)
     {
+        keyActive.store (false, std::memory_order_relaxed);
         for (int c = 0; c < std::min (numChannels, maxChannels); ++c)
             if (inputs[0][c] != nullptr && outputs[0][c] != nullptr)
                 VectorOps::copy (outputs[0][c], inputs[0][c], n);
         return;
     }
+
+    // A key on the second input bus replaces the input as the envelope's
+    // source; a mono key drives every channel.
+    const float* keyChannels[maxChannels] = {};
+    const bool keyed = findKey (keyChannels, channels);
+    keyActive.store (keyed, std::memory_order_relaxed);
 
     const float* frequencyNotes = parameterBuffers.getRun (Index::Frequency);
     const float* resonanceDb = parameterBuffers.getRun (Index::Resonance);
@@ -205,8 +212,10 @@ void OrvaleFilterDSPKernel::process (uint64_t numSamples)
             lfoOut[c] = lfoBuffers[(size_t) c].data();
             float* cutoff = cutoffBuffers[(size_t) c].data();
 
-            // The envelope listens to the input after the input gain.
-            const float* envelopeSource = wet[c];
+            // The envelope listens to the input after the input gain, or to the
+            // key, which the input gain leaves alone: that knob sets the level
+            // into the filter and the saturation, not how the key drives it.
+            const float* envelopeSource = keyed ? keyChannels[c] + s : wet[c];
             envelope.follow (envelopeSource, length, (uint64_t) c, attackMs[s], releaseMs[s], sensitivityDb + s,
                              cutoff);
             VectorOps::multiply (cutoff, cutoff, envelopeAmount + s, length);
@@ -292,6 +301,17 @@ void OrvaleFilterDSPKernel::process (uint64_t numSamples)
 
     if (channels > 0)
         publishModulation (n);
+}
+
+bool OrvaleFilterDSPKernel::findKey (const float* keyChannels[maxChannels], int channels) const noexcept
+{
+    if (inputs.size() < 2 || inputs[1] == nullptr || inputs[1][0] == nullptr)
+        return false;
+
+    for (int c = 0; c < channels; ++c)
+        keyChannels[c] = inputs[1][c] != nullptr ? inputs[1][c] : inputs[1][0];
+
+    return true;
 }
 
 bool OrvaleFilterDSPKernel::notesToHertz (float* notes, uint64_t length) noexcept

@@ -43,7 +43,13 @@ public:
     void prepareBlocks() override;
 
     /** Processes numSamples of inputs[0] into outputs[0] (in place is fine).
-        Passes the audio through unchanged until prepareBlocks() has run. */
+        Passes the audio through unchanged until prepareBlocks() has run.
+
+        When inputs has a second entry whose channel 0 is set, that entry is the
+        key: channel c of it (or channel 0 when channel c is null, so a mono key
+        drives every channel) feeds the envelope follower of channel c instead
+        of the input after the input gain. The key is only read, before any
+        output is written, and must hold numSamples samples per channel. */
     void process (uint64_t numSamples) override;
 
     /** Filter type, LFO sync mode, sync rate and waveform, and the double filter.
@@ -85,6 +91,8 @@ private:
     using WorkBuffers = std::array<std::vector<float>, maxChannels>;
 
     void publishMonitorValue (uint64_t index, uint64_t channel, float value) noexcept;
+    /** Fills keyChannels for the block's channels; false when no key is given. */
+    bool findKey (const float* keyChannels[maxChannels], int channels) const noexcept;
     /** Converts a run of notes to hertz in place; true when the run is settled. */
     static bool notesToHertz (float* notes, uint64_t length) noexcept;
 

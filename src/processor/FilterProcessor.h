@@ -2,9 +2,10 @@
 
 #include "processor/EffectProcessor.h"
 
-/** The ORVALE Filter plug-in: a stereo (or mono) effect with one input and
-    one output bus, the filter kernel, the "ftprs" presets and the embedded
-    factory presets. */
+/** The ORVALE Filter plug-in: a stereo (or mono) effect with one main input
+    and one output bus plus an optional "Sidechain" input whose key the envelope
+    follows, the filter kernel, the "ftprs" presets and the embedded factory
+    presets. */
 class FilterProcessor : public EffectProcessor
 {
 public:
@@ -13,7 +14,13 @@ public:
 
     juce::AudioProcessorEditor* createEditor() override;
 
+    /** The main buses as every effect of ours accepts them (mono to mono or
+        stereo to stereo), with the sidechain disabled, mono or stereo. */
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
 private:
-    /** One stereo input bus "Input" and one stereo output bus "Output", both enabled. */
+    /** A stereo input bus "Input" and a stereo output bus "Output", both
+        enabled, then a stereo input bus "Sidechain", disabled (not in the LV2
+        build, whose wrapper would enable it). */
     static BusesProperties filterBuses();
 };

@@ -60,6 +60,25 @@ struct KernelRig
         kernel.process (n);
     }
 
+    /** As run(), with a key on the second input entry: one vector is a mono
+        key, two a stereo key, none an entry of null pointers (a disabled bus). */
+    std::vector<std::vector<float>> runKeyed (std::vector<std::vector<float>> signal,
+                                              std::vector<std::vector<float>> key, size_t blockSize = 512)
+    {
+        kernel.inputs.resize (2);
+        const size_t length = signal[0].size();
+        for (size_t offset = 0; offset < length; offset += blockSize)
+        {
+            const size_t n = std::min (blockSize, length - offset);
+            float* keyPointers[2] = {key.size() > 0 ? key[0].data() + offset : nullptr,
+                                     key.size() > 1 ? key[1].data() + offset : nullptr};
+            kernel.inputs[1] = keyPointers;
+            process (signal, offset, n);
+        }
+        kernel.inputs.resize (1);
+        return signal;
+    }
+
     std::vector<std::vector<float>> runStereo (const std::vector<float>& mono, size_t blockSize = 512)
     {
         return run ({mono, mono}, blockSize);
@@ -460,6 +479,204 @@ TEST (FilterKernel, ProcessingNeverAllocates)
         offset += n;
     }
     EXPECT_EQ (scope.count(), 0u);
+}
+
+namespace
+{
+/** Kick-like hits: a decaying 60 Hz burst every quarter second at 48 kHz. */
+std::vector<float> drumHits (size_t n)
+{
+    std::vector<float> v (n, 0.0f);
+    for (size_t i = 0; i < n; ++i)
+    {
+        const double t = (double) (i % 12000) / 48000.0;
+        v[i] = (float) (0.9 * std::exp (-t * 30.0) * std::sin (2.0 * M_PI * 60.0 * t));
+    }
+    return v;
+}
+
+/** The kernel's published values after a block: meters and modulated cutoff. */
+struct Published
+{
+    float meter0, meter1, cutoffNotes;
+};
+
+Published published (const KernelRig& rig)
+{
+    return {rig.monitor (P::EnvelopeMeter, 0), rig.monitor (P::EnvelopeMeter, 1), rig.monitor (P::Frequency)};
+}
+
+void setKeyedEnvelope (KernelRig& rig)
+{
+    rig.set (P::EnvelopeAmount, 80.0f);
+    rig.set (P::EnvelopeAttack, 1.0f);
+    rig.set (P::EnvelopeRelease, 50.0f);
+    rig.set (P::Resonance, 6.0f);
+}
+} // namespace
+
+TEST (FilterKernelKey, AnAbsentKeyLeavesEverySampleAsWithoutTheSecondEntry)
+{
+    // Three ways a host gives no key: no second entry, an entry whose channel
+    // pointers are null (a disabled bus), a null entry. All must match the
+    // one-bus kernel sample for sample, including the published values.
+    const std::vector<std::vector<float>> input {noise (6000, 0.7f, 31), noise (6000, 0.7f, 32)};
+
+    KernelRig plain;
+    setKeyedEnvelope (plain);
+    const auto expected = plain.run (input, 700);
+    const auto expectedPublished = published (plain);
+
+    for (int variant = 0; variant < 2; ++variant)
+    {
+        KernelRig rig;
+        setKeyedEnvelope (rig);
+        std::vector<std::vector<float>> out;
+        if (variant == 0)
+        {
+            out = rig.runKeyed (input, {}, 700);
+        }
+        else
+        {
+            rig.kernel.inputs.assign (2, nullptr);
+            out = rig.run (input, 700);
+        }
+        EXPECT_FALSE (rig.kernel.isKeyActive());
+        for (size_t c = 0; c < 2; ++c)
+            for (size_t i = 0; i < out[c].size(); ++i)
+                ASSERT_EQ (out[c][i], expected[c][i]) << "variant " << variant << " channel " << c << " sample " << i;
+        EXPECT_EQ (published (rig).meter0, expectedPublished.meter0);
+        EXPECT_EQ (published (rig).cutoffNotes, expectedPublished.cutoffNotes);
+    }
+}
+
+TEST (FilterKernelKey, AKeyEqualToTheInputGivesTheUnkeyedOutput)
+{
+    // At 0 dB input gain the input after the gain is the input itself, so a key
+    // that copies it must take exactly the same envelope path (sensibility,
+    // attack, release, amount) and give the same samples.
+    const std::vector<std::vector<float>> input {drumHits (9000), noise (9000, 0.5f, 33)};
+
+    KernelRig plain;
+    setKeyedEnvelope (plain);
+    plain.set (P::Sensibility, 9.0f);
+    const auto expected = plain.run (input, 333);
+
+    KernelRig keyed;
+    setKeyedEnvelope (keyed);
+    keyed.set (P::Sensibility, 9.0f);
+    const auto out = keyed.runKeyed (input, input, 333);
+
+    EXPECT_TRUE (keyed.kernel.isKeyActive());
+    for (size_t c = 0; c < 2; ++c)
+        for (size_t i = 0; i < out[c].size(); ++i)
+            ASSERT_EQ (out[c][i], expected[c][i]) << "channel " << c << " sample " << i;
+}
+
+TEST (FilterKernelKey, TheKeyDrivesTheEnvelopeInsteadOfTheInput)
+{
+    // 12512 samples: the last 256-sample sub-block starts 256 samples into a
+    // hit, where the (instant-attack) envelope has just jumped to the hit.
+    const size_t n = 12512;
+    const float baseNote = OrvaleDSP::noteFromFrequency (800.0f);
+    const std::vector<float> silence (n, 0.0f);
+
+    struct Case
+    {
+        const char* what;
+        std::vector<float> main, key;
+        float inputGainDb, sensibilityDb;
+        bool cutoffMoves;
+    };
+    const std::vector<Case> cases {
+        {"silent input, drum key", silence, drumHits (n), 0.0f, 3.0f, true},
+        {"silent input, drum key, input gain up", silence, drumHits (n), 24.0f, 3.0f, true},
+        {"silent input, drum key, sensibility down", silence, drumHits (n), 0.0f, -20.0f, true},
+        {"loud input, silent key", noise (n, 0.9f, 34), silence, 0.0f, 24.0f, false},
+    };
+
+    std::vector<Published> results;
+    for (const auto& c : cases)
+    {
+        KernelRig rig;
+        setKeyedEnvelope (rig);
+        rig.set (P::EnvelopeAttack, 0.0f);
+        rig.set (P::InputGain, c.inputGainDb);
+        rig.set (P::Sensibility, c.sensibilityDb);
+        rig.runKeyed ({c.main, c.main}, {c.key}, 256);
+
+        const auto p = published (rig);
+        results.push_back (p);
+        if (c.cutoffMoves)
+        {
+            EXPECT_GT (p.cutoffNotes, baseNote + 5.0f) << c.what;
+            EXPECT_LT (p.meter0, 2.98f - 0.1f) << c.what << ": the meter shows the key";
+        }
+        else
+        {
+            EXPECT_NEAR (p.cutoffNotes, baseNote, 1.0e-3f) << c.what << ": the cutoff stays at its base";
+            EXPECT_FLOAT_EQ (p.meter0, 2.98f) << c.what << ": an empty meter";
+        }
+        EXPECT_EQ (p.meter0, p.meter1) << c.what << ": a mono key drives both channels alike";
+    }
+
+    // The key skips the input gain: +24 dB on the (silent) input changes nothing;
+    // the sensibility does apply to it.
+    EXPECT_EQ (results[0].cutoffNotes, results[1].cutoffNotes);
+    EXPECT_EQ (results[0].meter0, results[1].meter0);
+    EXPECT_LT (results[2].cutoffNotes, results[0].cutoffNotes - 5.0f);
+}
+
+TEST (FilterKernelKey, EachChannelFollowsItsOwnKeyChannel)
+{
+    // A stereo key with hits on the left only: the left envelope opens, the
+    // right one stays shut; a mono key of the same hits opens both.
+    const size_t n = 12512;
+    const std::vector<float> silence (n, 0.0f);
+
+    KernelRig stereoKey;
+    setKeyedEnvelope (stereoKey);
+    stereoKey.set (P::EnvelopeAttack, 0.0f);
+    stereoKey.runKeyed ({silence, silence}, {drumHits (n), silence}, 256);
+    EXPECT_LT (stereoKey.monitor (P::EnvelopeMeter, 0), 2.88f);
+    EXPECT_FLOAT_EQ (stereoKey.monitor (P::EnvelopeMeter, 1), 2.98f);
+
+    KernelRig monoKey;
+    setKeyedEnvelope (monoKey);
+    monoKey.set (P::EnvelopeAttack, 0.0f);
+    monoKey.runKeyed ({silence, silence}, {drumHits (n)}, 256);
+    EXPECT_EQ (monoKey.monitor (P::EnvelopeMeter, 0), stereoKey.monitor (P::EnvelopeMeter, 0));
+    EXPECT_EQ (monoKey.monitor (P::EnvelopeMeter, 1), stereoKey.monitor (P::EnvelopeMeter, 0));
+
+    // A mono kernel with a stereo key reads the key's first channel.
+    KernelRig mono (48000.0, 1);
+    setKeyedEnvelope (mono);
+    mono.set (P::EnvelopeAttack, 0.0f);
+    mono.runKeyed ({silence}, {drumHits (n), silence}, 256);
+    EXPECT_EQ (mono.monitor (P::EnvelopeMeter, 0), stereoKey.monitor (P::EnvelopeMeter, 0));
+}
+
+TEST (FilterKernelKey, KeyedProcessingNeverAllocates)
+{
+    KernelRig rig;
+    setKeyedEnvelope (rig);
+    std::vector<std::vector<float>> signal {noise (9000, 0.8f, 41), noise (9000, 0.8f, 42)};
+    auto key = drumHits (9000);
+    rig.kernel.inputs.resize (2);
+    float* keyPointers[2] = {key.data(), nullptr};
+    rig.kernel.inputs[1] = keyPointers;
+    rig.process (signal, 0, 512);
+
+    AllocationCounter::Scope scope;
+    size_t offset = 512;
+    for (size_t n : {1, 255, 257, 4096, 1000})
+    {
+        keyPointers[0] = key.data() + offset;
+        rig.process (signal, offset, n);
+        offset += n;
+    }
+    EXPECT_EQ (scope.count(), 0u);
+    EXPECT_TRUE (rig.kernel.isKeyActive());
 }
 
 TEST (FilterKernel, RandomiseKeepsResonanceAndMixMusical)

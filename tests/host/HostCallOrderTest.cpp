@@ -70,7 +70,7 @@ TEST (HostCallOrder, ValuesSetOrRestoredBeforeActivationAreTheOnesProcessedAndSa
         {
             SCOPED_TRACE (std::string (order.name) + (playing ? ", playing" : ", stopped"));
 
-            HostedFilter filter (48000.0, 512, 2, false);
+            HostedFilter filter (48000.0, 512, 2, 0, false);
             ASSERT_TRUE (filter.isLoaded()) << filter.getError();
             filter.setTransport (120.0, playing, 0.0);
 

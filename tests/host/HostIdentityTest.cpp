@@ -34,15 +34,23 @@ TEST (HostIdentity, OneStereoBusEachWayAndMonoAsTheOnlyAlternative)
     ASSERT_TRUE (filter.isLoaded()) << filter.getError();
     auto& plugin = filter.instance();
 
-    EXPECT_EQ (plugin.getBusCount (true), 1);
+    // The main buses come first; the sidechain follows as a second, disabled input
+    // that contributes no channels until a host enables it.
+    EXPECT_EQ (plugin.getBusCount (true), 2);
     EXPECT_EQ (plugin.getBusCount (false), 1);
     EXPECT_EQ (plugin.getChannelLayoutOfBus (true, 0), juce::AudioChannelSet::stereo());
     EXPECT_EQ (plugin.getChannelLayoutOfBus (false, 0), juce::AudioChannelSet::stereo());
+    EXPECT_EQ (plugin.getBus (true, 0)->getName(), "Input");
+    EXPECT_EQ (plugin.getBus (true, 1)->getName(), "Sidechain");
+    EXPECT_FALSE (plugin.getBus (true, 1)->isEnabled());
+    EXPECT_EQ (plugin.getTotalNumInputChannels(), 2);
 
-    auto layout = [] (const juce::AudioChannelSet& in, const juce::AudioChannelSet& out)
+    auto layout = [] (const juce::AudioChannelSet& in, const juce::AudioChannelSet& out,
+                      const juce::AudioChannelSet& key = juce::AudioChannelSet::disabled())
     {
         juce::AudioProcessor::BusesLayout result;
         result.inputBuses.add (in);
+        result.inputBuses.add (key);
         result.outputBuses.add (out);
         return result;
     };
@@ -57,6 +65,14 @@ TEST (HostIdentity, OneStereoBusEachWayAndMonoAsTheOnlyAlternative)
     EXPECT_TRUE (plugin.checkBusesLayoutSupported (layout (mono, mono)));
     EXPECT_FALSE (plugin.checkBusesLayoutSupported (layout (stereo, mono)));
     EXPECT_FALSE (plugin.checkBusesLayoutSupported (layout (mono, stereo)));
+
+    // With the sidechain enabled the same main layouts hold, with a mono or stereo key.
+    for (const auto& key : {mono, stereo})
+    {
+        EXPECT_TRUE (plugin.checkBusesLayoutSupported (layout (stereo, stereo, key)));
+        EXPECT_TRUE (plugin.checkBusesLayoutSupported (layout (mono, mono, key)));
+        EXPECT_FALSE (plugin.checkBusesLayoutSupported (layout (stereo, mono, key)));
+    }
 }
 
 TEST (HostIdentity, AMonoInstanceFiltersItsOneChannel)

@@ -162,10 +162,71 @@ TEST (HostRenderTool, PresetsComeFromTheFactoryArchiveAndTheUserFolder)
     userPreset.deleteFile();
 }
 
+namespace
+{
+void writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate)
+{
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (
+        file.createOutputStream().release(), sampleRate, (unsigned int) audio.getNumChannels(), 32, {}, 0));
+    ASSERT_NE (writer, nullptr);
+    writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
+}
+} // namespace
+
+TEST (HostRenderTool, AKeyFileOpensTheFilterWithItsHits)
+{
+    // Steady noise under a 200 Hz low-pass with full envelope amount, once with a
+    // key of kick hits every quarter second, once with a silent key, once
+    // without --key: only the hits brighten the output, and only around them.
+    const int length = 48000;
+    juce::TemporaryFile in (".wav"), key (".wav"), silentKey (".wav");
+    writeWav (in.getFile(), TestSignals::noise (0.05f, length, 2, 9), 48000.0);
+    writeWav (key.getFile(), TestSignals::drumHits (48000.0, length, 12000, 1), 48000.0);
+    juce::AudioBuffer<float> silence (1, length);
+    silence.clear();
+    writeWav (silentKey.getFile(), silence, 48000.0);
+
+    auto render = [&in] (const juce::StringArray& keyArgs)
+    {
+        juce::TemporaryFile out (".wav");
+        juce::StringArray args {"--float", "--set", "Frequency=200", "--set", "EnvelopeAmount=100"};
+        args.addArray (keyArgs);
+        args.add (in.getFile().getFullPathName());
+        args.add (out.getFile().getFullPathName());
+        const auto result = runRenderer (args);
+        EXPECT_EQ (result.exitCode, 0) << result.output;
+        auto reader = openWav (out.getFile());
+        return reader != nullptr ? readAll (*reader) : juce::AudioBuffer<float>();
+    };
+
+    const auto keyed = render ({"--key", key.getFile().getFullPathName()});
+    const auto silent = render ({"--key", silentKey.getFile().getFullPathName()});
+    const auto unkeyed = render ({});
+    ASSERT_EQ (keyed.getNumSamples(), length);
+    ASSERT_EQ (silent.getNumSamples(), length);
+    ASSERT_EQ (unkeyed.getNumSamples(), length);
+
+    auto windowBrightness = [] (const juce::AudioBuffer<float>& audio, int start)
+    {
+        juce::AudioBuffer<float> window (1, 1500);
+        window.copyFrom (0, 0, audio, 0, start, 1500);
+        return brightness (window);
+    };
+    // The second hit starts at 12000; 6000 samples later its release is long over.
+    EXPECT_GT (windowBrightness (keyed, 12000), 5.0 * windowBrightness (keyed, 18000));
+    EXPECT_GT (windowBrightness (keyed, 12000), 5.0 * windowBrightness (silent, 12000));
+    // The quiet noise barely moves its own envelope, so unkeyed and silent-keyed stay shut.
+    EXPECT_LT (windowBrightness (silent, 12000), 2.0 * windowBrightness (unkeyed, 12000) + 1.0e-3);
+}
+
 TEST (HostRenderTool, BadArgumentsFailWithOneLine)
 {
     juce::TemporaryFile out (".wav");
     const auto outPath = out.getFile().getFullPathName();
+    // The demo runs at 48 kHz; a key must run at the input's rate.
+    juce::TemporaryFile keyAt44k (".wav");
+    writeWav (keyAt44k.getFile(), TestSignals::drumHits (44100.0, 4410, 4410, 1), 44100.0);
 
     const juce::StringArray cases[] = {
         {},
@@ -177,6 +238,9 @@ TEST (HostRenderTool, BadArgumentsFailWithOneLine)
         {"--plugin", "/nonexistent/Nothing.vst3", outPath},
         {"--frobnicate", outPath},
         {"/nonexistent/in.wav", outPath},
+        {"--key"},
+        {"--key", "/nonexistent/key.wav", outPath},
+        {"--key", keyAt44k.getFile().getFullPathName(), outPath},
     };
     for (const auto& args : cases)
     {

@@ -6,7 +6,9 @@
 
 juce::File HostedFilter::bundle()
 {
-    return juce::File (ORVALE_VST3_BUNDLE);
+    // Another build's bundle may stand in, e.g. to record reference renders with it.
+    const auto other = juce::SystemStats::getEnvironmentVariable ("ORVALE_TEST_VST3_BUNDLE", {});
+    return juce::File (other.isNotEmpty() ? other : juce::String (ORVALE_VST3_BUNDLE));
 }
 
 void HostedFilter::pumpMessages (int milliseconds)
@@ -14,7 +16,8 @@ void HostedFilter::pumpMessages (int milliseconds)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 }
 
-HostedFilter::HostedFilter (double sampleRate, int maximumBlockSize, int channels, bool prepareNow)
+HostedFilter::HostedFilter (double sampleRate, int maximumBlockSize, int channels, int keyChannels,
+                            bool prepareNow)
     : rate (sampleRate)
     , maximumBlock (maximumBlockSize)
     , numChannels (channels)
@@ -33,17 +36,33 @@ HostedFilter::HostedFilter (double sampleRate, int maximumBlockSize, int channel
         return;
     pumpMessages();
 
-    if (channels == 1)
+    if (channels == 1 || keyChannels > 0)
     {
-        juce::AudioProcessor::BusesLayout mono;
-        mono.inputBuses.add (juce::AudioChannelSet::mono());
-        mono.outputBuses.add (juce::AudioChannelSet::mono());
-        if (!plugin->setBusesLayout (mono))
+        // Only the buses asked for change; any others keep the plug-in's defaults.
+        auto layout = plugin->getBusesLayout();
+        if (channels == 1)
         {
-            error = "the plug-in refused a mono layout";
+            layout.getChannelSet (true, 0) = juce::AudioChannelSet::mono();
+            layout.getChannelSet (false, 0) = juce::AudioChannelSet::mono();
+        }
+        if (keyChannels > 0)
+        {
+            if (layout.inputBuses.size() < 2)
+            {
+                error = "the plug-in has no sidechain bus";
+                plugin.reset();
+                return;
+            }
+            layout.getChannelSet (true, 1) = juce::AudioChannelSet::canonicalChannelSet (keyChannels);
+        }
+        if (!plugin->setBusesLayout (layout))
+        {
+            error =
+                "the plug-in refused the layout " + juce::String (channels) + " in, key " + juce::String (keyChannels);
             plugin.reset();
             return;
         }
+        numKeyChannels = keyChannels;
     }
 
     transport.sampleRate = sampleRate;
@@ -120,17 +139,32 @@ juce::Optional<juce::AudioPlayHead::PositionInfo> HostedFilter::Transport::getPo
 
 void HostedFilter::process (juce::AudioBuffer<float>& audio, int blockSize)
 {
+    process (audio, juce::AudioBuffer<float>(), blockSize);
+}
+
+void HostedFilter::process (juce::AudioBuffer<float>& audio, const juce::AudioBuffer<float>& key, int blockSize)
+{
     if (plugin == nullptr)
         return;
 
+    // The host's buffer holds the main channels first, then the key's.
+    const int bufferChannels = numChannels + numKeyChannels;
     juce::MidiBuffer midi;
-    juce::AudioBuffer<float> block (numChannels, blockSize);
+    juce::AudioBuffer<float> block (bufferChannels, blockSize);
     for (int start = 0; start < audio.getNumSamples(); start += blockSize)
     {
         const int n = juce::jmin (blockSize, audio.getNumSamples() - start);
-        block.setSize (numChannels, n, false, false, true);
+        block.setSize (bufferChannels, n, false, false, true);
         for (int c = 0; c < numChannels; ++c)
             block.copyFrom (c, 0, audio, juce::jmin (c, audio.getNumChannels() - 1), start, n);
+        for (int k = 0; k < numKeyChannels; ++k)
+        {
+            const int channel = plugin->getChannelIndexInProcessBlockBuffer (true, 1, k);
+            if (key.getNumChannels() > 0 && start + n <= key.getNumSamples())
+                block.copyFrom (channel, 0, key, juce::jmin (k, key.getNumChannels() - 1), start, n);
+            else
+                block.clear (channel, 0, n);
+        }
 
         plugin->processBlock (block, midi);
         midi.clear();

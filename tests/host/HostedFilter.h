@@ -14,10 +14,13 @@ class HostedFilter
 {
 public:
     /** Loads the bundle and, with prepareNow, prepares it; `channels` 1 asks the
-        plug-in for a mono layout. Without prepareNow the test calls prepare()
-        itself, after setting or restoring what a host sets before activation. */
+        plug-in for a mono layout. `keyChannels` 1 or 2 enables the sidechain bus
+        (the plug-in's second input bus) as a mono or stereo key, as a host does
+        when the user routes a track to it. Without prepareNow the test calls
+        prepare() itself, after setting or restoring what a host sets before
+        activation. */
     explicit HostedFilter (double sampleRate = 48000.0, int maximumBlockSize = 8192, int channels = 2,
-                           bool prepareNow = true);
+                           int keyChannels = 0, bool prepareNow = true);
     ~HostedFilter();
 
     /** Activates the plug-in for processing, as a host does before its first block. */
@@ -44,6 +47,11 @@ public:
     /** Processes `audio` in place in blocks of `blockSize` samples. */
     void process (juce::AudioBuffer<float>& audio, int blockSize = 512);
 
+    /** Processes `audio` in place with `key` on the sidechain bus (channel c of the key
+        goes to the key's channel c; a mono key buffer feeds every key channel). Without
+        an enabled sidechain the key is ignored, as a host ignores a routing it cannot make. */
+    void process (juce::AudioBuffer<float>& audio, const juce::AudioBuffer<float>& key, int blockSize = 512);
+
     /**
         Processes `seconds` of silence with the transport stopped: parameter changes reach
         the plug-in with its next block and then glide for 20 ms, so tests settle first.
@@ -62,11 +70,14 @@ public:
     /** Runs the message loop for a while; JUCE's hosting delivers some updates through it. */
     static void pumpMessages (int milliseconds = 30);
 
-    /** The bundle under test: the artefact of this build. */
+    /** The bundle under test: the artefact of this build, or the absolute path in the
+        environment variable ORVALE_TEST_VST3_BUNDLE when that is set. */
     static juce::File bundle();
 
     double getSampleRate() const noexcept { return rate; }
     int getNumChannels() const noexcept { return numChannels; }
+    /** The enabled sidechain's channel count, 0 while it is disabled. */
+    int getNumKeyChannels() const noexcept { return numKeyChannels; }
 
 private:
     struct Transport : juce::AudioPlayHead
@@ -88,4 +99,5 @@ private:
     double rate;
     int maximumBlock;
     int numChannels;
+    int numKeyChannels = 0;
 };

@@ -62,3 +62,16 @@ float TestSignals::peak (const juce::AudioBuffer<float>& buffer)
         result = juce::jmax (result, buffer.getMagnitude (c, 0, buffer.getNumSamples()));
     return result;
 }
+
+juce::AudioBuffer<float> TestSignals::drumHits (double sampleRate, int numSamples, int period, int numChannels)
+{
+    juce::AudioBuffer<float> buffer (numChannels, numSamples);
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const double t = (double) (i % juce::jmax (1, period)) / sampleRate;
+        const auto x = (float) (0.9 * std::exp (-t * 30.0) * std::sin (juce::MathConstants<double>::twoPi * 60.0 * t));
+        for (int c = 0; c < numChannels; ++c)
+            buffer.setSample (c, i, x);
+    }
+    return buffer;
+}

@@ -21,6 +21,10 @@ public:
     static double amplitudeAt (const juce::AudioBuffer<float>& buffer, int channel, int start, int length,
                                double frequency, double sampleRate);
 
+    /** Kick-drum-like hits: a decaying 60 Hz burst of peak about 0.9 every `period`
+        samples, the same on every channel, starting with a hit at sample 0. */
+    static juce::AudioBuffer<float> drumHits (double sampleRate, int numSamples, int period, int numChannels = 1);
+
     /** True when every sample of every channel is a finite number. */
     static bool allFinite (const juce::AudioBuffer<float>& buffer);
 

@@ -1,6 +1,9 @@
+#include "ProcessorTestSupport.h"
 #include "params/ParameterUI.h"
+#include "processor/FilterProcessor.h"
 #include "ui/displays/PeakMeterContainer.h"
 #include "ui/displays/PeakMeterView.h"
+#include "ui/editor/UIMetrics.h"
 
 #include <gtest/gtest.h>
 
@@ -151,4 +154,90 @@ TEST (PeakMeterContainer, RepaintsOnlyWhenAReadValueChanges)
     container.timerTick();
     container.timerTick();
     EXPECT_EQ (view.frameCount, 5) << "a pulsing meter repaints on every tick";
+}
+
+namespace
+{
+/** Pixels of the top rows drawn in (nearly) the accent colour, where the key mark sits. */
+int accentPixelsAtTheTop (PeakMeterView& view, juce::Colour accent)
+{
+    const auto image = view.createComponentSnapshot (view.getLocalBounds(), true, 1.0f);
+    int count = 0;
+    for (int y = 0; y < image.getHeight() / 4; ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+        {
+            const auto p = image.getPixelAt (x, y);
+            if (p.getAlpha() > 120 && std::abs (p.getRed() - accent.getRed()) < 60 &&
+                std::abs (p.getGreen() - accent.getGreen()) < 60 && std::abs (p.getBlue() - accent.getBlue()) < 60)
+                ++count;
+        }
+    return count;
+}
+
+/** Runs a few blocks through the processor; the key channels carry a tone when present. */
+void processWithKey (FilterProcessor& processor)
+{
+    const int channels = juce::jmax (processor.getTotalNumInputChannels(), processor.getTotalNumOutputChannels());
+    juce::AudioBuffer<float> buffer (channels, 256);
+    juce::MidiBuffer midi;
+    for (int block = 0; block < 4; ++block)
+    {
+        buffer.clear();
+        for (int c = 2; c < channels; ++c)
+            for (int i = 0; i < 256; ++i)
+                buffer.setSample (c, i, 0.5f * std::sin (0.1f * (float) i));
+        processor.processBlock (buffer, midi);
+    }
+}
+} // namespace
+
+TEST (PeakMeterContainer, TheEnvelopeMeterMarksAKeyedEnvelopeWhileTheSidechainRuns)
+{
+    ProcessorTestSupport::useTemporaryHome();
+    UIMetrics::computeFromHeight (390.0f, false, false); // as the editor sizes its text
+    UIMetrics::currentHeight = 390.0f;
+    FilterProcessor processor;
+    processor.prepareToPlay (48000.0, 256);
+
+    ParameterUI meter (8, "EnvelopeMeter", 2);
+    PeakMeterContainer container (&meter, "");
+    configureAsEnvelopeMeter (container.getView());
+    container.setShowsKeyMark (true);
+    container.attach (processor.valueTreeState);
+    const auto accent = juce::Colour (0xff5ac878);
+    container.setColour (accent.getARGB());
+    container.setBounds (0, 0, 60, 160);
+    auto& view = container.getView();
+
+    ParameterUI lfoMeter (16, "LfoMeter", 2);
+    PeakMeterContainer other (&lfoMeter, "");
+    other.attach (processor.valueTreeState);
+
+    processWithKey (processor);
+    container.timerTick();
+    other.timerTick();
+    EXPECT_FALSE (view.keyMark) << "sidechain disabled";
+    const int unmarked = accentPixelsAtTheTop (view, accent);
+
+    processor.releaseResources();
+    ASSERT_TRUE (processor.setBusesLayout (
+        {{juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo()}, {juce::AudioChannelSet::stereo()}}));
+    processor.prepareToPlay (48000.0, 256);
+    processWithKey (processor);
+
+    const int frames = view.frameCount;
+    container.timerTick();
+    other.timerTick();
+    EXPECT_TRUE (view.keyMark);
+    EXPECT_GT (view.frameCount, frames) << "the mark appearing repaints the meter";
+    EXPECT_GT (accentPixelsAtTheTop (view, accent), unmarked + 10) << "the mark is drawn in the accent colour";
+    EXPECT_FALSE (other.getView().keyMark) << "only the meter asked for it shows the mark";
+
+    processor.releaseResources();
+    ASSERT_TRUE (processor.setBusesLayout (
+        {{juce::AudioChannelSet::stereo(), juce::AudioChannelSet::disabled()}, {juce::AudioChannelSet::stereo()}}));
+    processor.prepareToPlay (48000.0, 256);
+    processWithKey (processor);
+    container.timerTick();
+    EXPECT_FALSE (view.keyMark) << "the mark goes with the key";
 }

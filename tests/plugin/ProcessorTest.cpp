@@ -267,16 +267,114 @@ TEST_F (ProcessorTest, AcceptsOnlyMatchingMonoOrStereoLayouts)
         bool accepted;
     };
 
-    for (const auto& c : {Case {stereo, stereo, true}, Case {mono, mono, true}, Case {stereo, mono, false},
-                          Case {mono, stereo, false}, Case {none, stereo, false}, Case {none, mono, false},
-                          Case {juce::AudioChannelSet::create5point1(), juce::AudioChannelSet::create5point1(), false},
-                          Case {stereo, none, false}})
+    const auto surround = juce::AudioChannelSet::create5point1();
+    const Case mainCases[] = {Case {stereo, stereo, true},      Case {mono, mono, true},    Case {stereo, mono, false},
+                              Case {mono, stereo, false},       Case {none, stereo, false}, Case {none, mono, false},
+                              Case {surround, surround, false}, Case {stereo, none, false}};
+
+    // The main rule holds whatever the sidechain is; the sidechain itself may be
+    // off, mono or stereo, nothing wider.
+    for (const auto& key : {none, mono, stereo, surround})
+        for (const auto& c : mainCases)
+        {
+            juce::AudioProcessor::BusesLayout layout;
+            layout.inputBuses.add (c.input);
+            layout.inputBuses.add (key);
+            layout.outputBuses.add (c.output);
+            EXPECT_EQ (processor.checkBusesLayoutSupported (layout), c.accepted && key != surround)
+                << c.input.getDescription() << " -> " << c.output.getDescription() << ", key " << key.getDescription();
+        }
+}
+
+TEST_F (ProcessorTest, TheSidechainBusComesAfterTheMainBusesAndStartsDisabled)
+{
+    FilterProcessor processor;
+    ASSERT_EQ (processor.getBusCount (true), 2);
+    ASSERT_EQ (processor.getBusCount (false), 1);
+    EXPECT_EQ (processor.getBus (true, 0)->getName(), "Input");
+    EXPECT_TRUE (processor.getBus (true, 0)->isMain());
+    EXPECT_EQ (processor.getChannelLayoutOfBus (true, 0), juce::AudioChannelSet::stereo());
+    EXPECT_EQ (processor.getBus (true, 1)->getName(), "Sidechain");
+    EXPECT_FALSE (processor.getBus (true, 1)->isEnabled());
+    EXPECT_EQ (processor.getBus (true, 1)->getDefaultLayout(), juce::AudioChannelSet::stereo());
+    EXPECT_EQ (processor.getTotalNumInputChannels(), 2);
+    EXPECT_EQ (processor.getParameters().size(), 18) << "the key adds no host parameter";
+}
+
+TEST_F (ProcessorTest, TheLv2BuildHasNoSidechainBus)
+{
+    // JUCE's LV2 wrapper enables every bus and reads input ports the host may
+    // leave unconnected, so there the plug-in keeps its two main buses only.
+    struct WrapperTypeScope
     {
-        juce::AudioProcessor::BusesLayout layout;
-        layout.inputBuses.add (c.input);
-        layout.outputBuses.add (c.output);
-        EXPECT_EQ (processor.checkBusesLayoutSupported (layout), c.accepted)
-            << c.input.getDescription() << " -> " << c.output.getDescription();
+        explicit WrapperTypeScope (juce::AudioProcessor::WrapperType type)
+        {
+            juce::PluginHostType::jucePlugInClientCurrentWrapperType = type;
+        }
+        ~WrapperTypeScope() { juce::PluginHostType::jucePlugInClientCurrentWrapperType = previous; }
+        juce::AudioProcessor::WrapperType previous = juce::PluginHostType::getPluginLoadedAs();
+    };
+
+    for (const auto type : {juce::AudioProcessor::wrapperType_LV2, juce::AudioProcessor::wrapperType_VST3,
+                            juce::AudioProcessor::wrapperType_Standalone})
+    {
+        WrapperTypeScope scope (type);
+        FilterProcessor processor;
+        const int expectedInputBuses = type == juce::AudioProcessor::wrapperType_LV2 ? 1 : 2;
+        EXPECT_EQ (processor.getBusCount (true), expectedInputBuses) << (int) type;
+        processor.enableAllBuses();
+        EXPECT_EQ (processor.getTotalNumInputChannels(), 2 * expectedInputBuses) << (int) type;
+    }
+}
+
+TEST_F (ProcessorTest, AnEnabledSidechainKeysTheEnvelope)
+{
+    // Silent main input, a held tone on the key: the envelope meter and the
+    // published cutoff move only while the sidechain is enabled.
+    struct Case
+    {
+        juce::AudioChannelSet main, key;
+        bool keyed;
+    };
+    const auto mono = juce::AudioChannelSet::mono();
+    const auto stereo = juce::AudioChannelSet::stereo();
+    const auto none = juce::AudioChannelSet::disabled();
+
+    for (const auto& c : {Case {stereo, none, false}, Case {stereo, mono, true}, Case {stereo, stereo, true},
+                          Case {mono, stereo, true}, Case {mono, mono, true}})
+    {
+        FilterProcessor processor;
+        ASSERT_TRUE (processor.setBusesLayout ({{c.main, c.key}, {c.main}}));
+        processor.prepareToPlay (48000.0, 512);
+        hostParameter (processor, "EnvelopeAmount").setValueNotifyingHost (1.0f);
+
+        const int mainChannels = c.main.size();
+        const int keyChannels = c.key.size();
+        juce::AudioBuffer<float> buffer (mainChannels + keyChannels, 512);
+        juce::MidiBuffer midi;
+        for (int block = 0; block < 40; ++block)
+        {
+            buffer.clear();
+            for (int k = 0; k < keyChannels; ++k)
+            {
+                const int channel = processor.getChannelIndexInProcessBlockBuffer (true, 1, k);
+                for (int i = 0; i < buffer.getNumSamples(); ++i)
+                    buffer.setSample (channel, i, 0.8f * std::sin (0.05f * (float) (block * 512 + i)));
+            }
+            processor.processBlock (buffer, midi);
+        }
+
+        const auto& kernel = static_cast<FilterDSPKernel&> (processor.getKernel());
+        const float meter = kernel.monitorValues[L::EnvelopeMeter][0].load();
+        const float cutoff = kernel.monitorValues[L::Frequency][0].load();
+        const auto what = c.main.getDescription() + ", key " + c.key.getDescription();
+        EXPECT_EQ (kernel.isKeyActive(), c.keyed) << what;
+        EXPECT_EQ (meter < 2.0f, c.keyed) << what << ": meter " << meter;
+        EXPECT_EQ (cutoff > OrvaleDSP::noteFromFrequency (800.0f) + 20.0f, c.keyed) << what << ": cutoff " << cutoff;
+        for (int ch = 0; ch < mainChannels; ++ch)
+            EXPECT_EQ (buffer.getMagnitude (ch, 0, 512), 0.0f) << what << ": the key is never heard";
+        if (mainChannels == 2)
+            EXPECT_EQ (kernel.monitorValues[L::EnvelopeMeter][1].load(), meter) << what;
     }
 }
 

@@ -93,8 +93,19 @@ int run (const RenderOptions& options)
     else if (!readInput (options.inputFile, audio, sampleRate, error))
         return failWith (error);
 
+    juce::AudioBuffer<float> key;
+    if (options.keyFile != juce::File())
+    {
+        double keyRate = 0.0;
+        if (!readInput (options.keyFile, key, keyRate, error))
+            return failWith ("key: " + error);
+        if (keyRate != sampleRate)
+            return failWith ("the key runs at " + juce::String (keyRate) + " Hz, the input at " +
+                             juce::String (sampleRate) + " Hz; they must match");
+    }
+
     OfflineRenderer renderer;
-    if (!renderer.load (options.pluginBundle, sampleRate, audio.getNumChannels()))
+    if (!renderer.load (options.pluginBundle, sampleRate, audio.getNumChannels(), key.getNumChannels()))
         return failWith (renderer.getError());
 
     if (options.presetName.isNotEmpty())
@@ -111,7 +122,9 @@ int run (const RenderOptions& options)
         if (!renderer.setParameter (setting.id, setting.value))
             return failWith (renderer.getError());
 
-    renderer.render (audio, options.bpm);
+    renderer.render (audio, key, options.bpm);
+    if (options.keyFile != juce::File())
+        std::cout << "Key " << options.keyFile.getFullPathName() << " (" << key.getNumChannels() << " ch)" << std::endl;
 
     for (const auto& setting : options.settings)
         std::cout << setting.id << " = " << renderer.getParameterText (setting.id) << std::endl;

@@ -38,7 +38,7 @@ bool OfflineRenderer::fail (const juce::String& message)
     return false;
 }
 
-bool OfflineRenderer::load (const juce::File& bundle, double sampleRate, int numChannels)
+bool OfflineRenderer::load (const juce::File& bundle, double sampleRate, int numChannels, int numKeyChannels)
 {
     if (!bundle.exists())
         return fail ("plug-in bundle not found: " + bundle.getFullPathName());
@@ -57,15 +57,28 @@ bool OfflineRenderer::load (const juce::File& bundle, double sampleRate, int num
 
     rate = sampleRate;
     channels = 2;
+    keyChannels = 0;
     if (numChannels == 1)
     {
-        // A mono file runs through a mono instance, as on a mono track.
-        const auto mono = juce::AudioChannelSet::mono();
-        juce::AudioProcessor::BusesLayout layout;
-        layout.inputBuses.add (mono);
-        layout.outputBuses.add (mono);
+        // A mono file runs through a mono instance, as on a mono track. Other buses
+        // (the sidechain) keep their current layout.
+        auto layout = plugin->getBusesLayout();
+        layout.getChannelSet (true, 0) = juce::AudioChannelSet::mono();
+        layout.getChannelSet (false, 0) = juce::AudioChannelSet::mono();
         if (plugin->setBusesLayout (layout))
             channels = 1;
+    }
+    if (numKeyChannels > 0)
+    {
+        // As a host does when a track is routed to the sidechain: enable the second
+        // input bus with the key's channel count.
+        auto layout = plugin->getBusesLayout();
+        if (layout.inputBuses.size() < 2)
+            return fail ("the plug-in has no sidechain input");
+        layout.getChannelSet (true, 1) = juce::AudioChannelSet::canonicalChannelSet (juce::jmin (numKeyChannels, 2));
+        if (!plugin->setBusesLayout (layout))
+            return fail ("the plug-in refused a " + juce::String (numKeyChannels) + "-channel sidechain");
+        keyChannels = plugin->getChannelCountOfBus (true, 1);
     }
 
     plugin->setRateAndBufferSizeDetails (sampleRate, blockSize);
@@ -134,13 +147,20 @@ juce::String OfflineRenderer::getParameterText (const juce::String& id) const
 
 void OfflineRenderer::render (juce::AudioBuffer<float>& audio, double bpm)
 {
+    render (audio, juce::AudioBuffer<float>(), bpm);
+}
+
+void OfflineRenderer::render (juce::AudioBuffer<float>& audio, const juce::AudioBuffer<float>& key, double bpm)
+{
     if (plugin == nullptr)
         return;
 
     RenderPlayHead playHead (bpm, rate);
     plugin->setPlayHead (&playHead);
 
-    juce::AudioBuffer<float> block (channels, blockSize);
+    // The host buffer holds the main channels, then the key's (silent while settling).
+    const int bufferChannels = juce::jmax (channels, plugin->getTotalNumInputChannels());
+    juce::AudioBuffer<float> block (bufferChannels, blockSize);
     juce::MidiBuffer midi;
 
     // Settle: parameter glides last 20 ms; a tenth of a second of silence covers them.
@@ -158,9 +178,17 @@ void OfflineRenderer::render (juce::AudioBuffer<float>& audio, double bpm)
     for (int start = 0; start < total; start += blockSize)
     {
         const int n = juce::jmin (blockSize, total - start);
-        block.setSize (channels, n, false, false, true);
+        block.setSize (bufferChannels, n, false, false, true);
+        block.clear();
         for (int c = 0; c < channels; ++c)
             block.copyFrom (c, 0, audio, juce::jmin (c, audio.getNumChannels() - 1), start, n);
+        for (int k = 0; k < keyChannels && key.getNumChannels() > 0; ++k)
+        {
+            const int available = juce::jmin (n, key.getNumSamples() - start);
+            if (available > 0)
+                block.copyFrom (plugin->getChannelIndexInProcessBlockBuffer (true, 1, k), 0, key,
+                                juce::jmin (k, key.getNumChannels() - 1), start, available);
+        }
 
         playHead.setPositionInSamples (start);
         plugin->processBlock (block, midi);

@@ -19,8 +19,10 @@ public:
     OfflineRenderer();
     ~OfflineRenderer();
 
-    /** Loads the bundle (an absolute path) and prepares it for `numChannels` channels. */
-    bool load (const juce::File& bundle, double sampleRate, int numChannels);
+    /** Loads the bundle (an absolute path) and prepares it for `numChannels` channels.
+        `keyChannels` 1 or 2 enables the plug-in's sidechain bus as a mono or stereo key
+        (fails when the plug-in has none or refuses it); 0 leaves it as the plug-in starts. */
+    bool load (const juce::File& bundle, double sampleRate, int numChannels, int keyChannels = 0);
 
     /** Restores a plug-in state chunk through the host's state interface. */
     bool restoreState (const juce::MemoryBlock& pluginChunk);
@@ -43,6 +45,10 @@ public:
     */
     void render (juce::AudioBuffer<float>& audio, double bpm);
 
+    /** As render(), with `key` on the sidechain bus sample for sample with the audio;
+        the key falls silent after its end. Needs a load() with key channels. */
+    void render (juce::AudioBuffer<float>& audio, const juce::AudioBuffer<float>& key, double bpm);
+
     int getNumChannels() const noexcept { return channels; }
     const juce::String& getError() const noexcept { return error; }
 
@@ -57,5 +63,6 @@ private:
     std::unique_ptr<juce::AudioPluginInstance> plugin;
     double rate = 48000.0;
     int channels = 2;
+    int keyChannels = 0;
     juce::String error;
 };

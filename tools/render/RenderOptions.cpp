@@ -49,7 +49,7 @@ juce::String RenderOptions::versionText()
 
 juce::String RenderOptions::usage()
 {
-    return "Usage: orvale-render [options] [in.wav] out.wav\n"
+    return "Usage: orvale-render [options] [--key key.wav] [in.wav] out.wav\n"
            "\n"
            "Runs audio through the ORVALE Filter VST 3 the way a host does and writes a WAV file.\n"
            "Without in.wav it renders a built-in demo (drum-like noise bursts and a bass line, 48 kHz).\n"
@@ -62,6 +62,8 @@ juce::String RenderOptions::usage()
            "  --set Id=value    set a parameter in its own units, e.g. Frequency=1200 (Hz),\n"
            "                    Resonance=6 (dB), FilterType=1, DoubleFilter=On; may repeat\n"
            "  --bpm BPM         host tempo; the transport plays from bar 1 (default 120)\n"
+           "  --key FILE        feed FILE (mono or stereo, same rate as the input) to the sidechain:\n"
+           "                    the envelope follows it instead of the input; silence after its end\n"
            "  --float           write 32-bit float samples instead of 24-bit integers\n"
            "  --version         show the version and exit\n"
            "  --help            show this text\n";
@@ -124,6 +126,12 @@ RenderOptions RenderOptions::parse (const juce::StringArray& args)
             if (!(options.bpm >= 20.0 && options.bpm <= 999.0))
                 return fail ("--bpm must lie between 20 and 999");
         }
+        else if (arg == "--key")
+        {
+            if (!hasValue)
+                return fail ("--key needs a file");
+            options.keyFile = fileFromArgument (args[++i]);
+        }
         else if (arg == "--float")
         {
             options.floatOutput = true;
@@ -154,6 +162,10 @@ RenderOptions RenderOptions::parse (const juce::StringArray& args)
         return fail ("input file not found: " + options.inputFile.getFullPathName());
     if (options.inputFile == options.outputFile)
         return fail ("the output file must differ from the input file");
+    if (options.keyFile != juce::File() && !options.keyFile.existsAsFile())
+        return fail ("key file not found: " + options.keyFile.getFullPathName());
+    if (options.keyFile != juce::File() && options.keyFile == options.outputFile)
+        return fail ("the output file must differ from the key file");
 
     return options;
 }

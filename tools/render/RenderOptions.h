@@ -45,4 +45,6 @@ public:
     bool floatOutput = false;
     juce::File inputFile;
     juce::File outputFile;
+    /** A sidechain key (--key): when set, the envelope follows this file instead of the input. */
+    juce::File keyFile;
 };

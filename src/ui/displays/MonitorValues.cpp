@@ -1,6 +1,7 @@
 #include "ui/displays/MonitorValues.h"
 
 #include "dsp/DSPKernel.h"
+#include "dsp/FilterDSPKernel.h"
 #include "processor/PluginProcessor.h"
 
 const std::atomic<float>* MonitorValues::find (juce::AudioProcessor& processor, int index)
@@ -14,4 +15,14 @@ const std::atomic<float>* MonitorValues::find (juce::AudioProcessor& processor, 
         return nullptr;
 
     return kernel.monitorValues[(size_t) index].get();
+}
+
+const std::atomic<bool>* MonitorValues::findKeyActiveFlag (juce::AudioProcessor& processor)
+{
+    auto* ours = dynamic_cast<PluginProcessor*> (&processor);
+    if (ours == nullptr)
+        return nullptr;
+
+    auto* kernel = dynamic_cast<FilterDSPKernel*> (&ours->getKernel());
+    return kernel != nullptr ? &kernel->getKeyActiveFlag() : nullptr;
 }

@@ -11,4 +11,8 @@ struct MonitorValues
         processor is not ours, the engine was not prepared yet, or the parameter
         publishes none. */
     static const std::atomic<float>* find (juce::AudioProcessor& processor, int index);
+
+    /** The engine's flag that says its envelope follows a sidechain key, or null
+        when the processor is not ours or its kernel takes no key. */
+    static const std::atomic<bool>* findKeyActiveFlag (juce::AudioProcessor& processor);
 };

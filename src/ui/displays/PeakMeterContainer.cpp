@@ -15,6 +15,12 @@ void PeakMeterContainer::attach (juce::AudioProcessorValueTreeState& state)
     processor = &state.processor;
     if (parameter != nullptr)
         view.values = MonitorValues::find (*processor, parameter->index);
+    keyActive = MonitorValues::findKeyActiveFlag (*processor);
+}
+
+void PeakMeterContainer::setShowsKeyMark (bool shouldShow)
+{
+    showsKeyMark = shouldShow;
 }
 
 void PeakMeterContainer::setColour (uint32_t argb)
@@ -32,6 +38,13 @@ void PeakMeterContainer::timerTick()
 
     bool changed = view.stereo != view.lastStereo;
     view.lastStereo = view.stereo;
+
+    const bool keyed = showsKeyMark && keyActive != nullptr && keyActive->load (std::memory_order_relaxed);
+    if (keyed != view.keyMark)
+    {
+        view.keyMark = keyed;
+        changed = true;
+    }
 
     const int bars = view.stereo ? 2 : 1;
     for (int i = 0; i < bars; ++i)

@@ -17,7 +17,13 @@ public:
 
     PeakMeterView& getView() { return view; }
 
+    /** Lets the meter show the key mark while the engine's envelope follows a
+        sidechain key (the envelope meter only). Polled on the timer tick. */
+    void setShowsKeyMark (bool shouldShow);
+
 private:
     PeakMeterView view;
     juce::AudioProcessor* processor = nullptr;
+    bool showsKeyMark = false;
+    const std::atomic<bool>* keyActive = nullptr;
 };

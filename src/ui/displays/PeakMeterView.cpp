@@ -1,6 +1,7 @@
 #include "ui/displays/PeakMeterView.h"
 
 #include "ui/editor/UIMetrics.h"
+#include "ui/look/SharedTypeface.h"
 
 #include <cmath>
 
@@ -51,5 +52,16 @@ void PeakMeterView::paint (juce::Graphics& g)
 
         g.setColour (bar);
         g.fillRect (r);
+    }
+
+    if (keyMark)
+    {
+        // Above the bars, where an envelope meter rising from the bottom rarely
+        // reaches; small enough to fit the narrow meter's width.
+        const float textHeight = juce::jmin (UIMetrics::baseFontHeight() * 0.6f, w * 0.3f, h * 0.25f);
+        g.setColour (colour);
+        g.setFont (SharedTypeface::font (SharedTypeface::limitHeight (textHeight)));
+        g.drawText (keyMarkText, juce::Rectangle<float> (0.0f, t, w, textHeight * 1.2f), juce::Justification::centred,
+                    false);
     }
 }

@@ -36,4 +36,10 @@ public:
     bool pulse = false;
     /** Timer ticks that led to a repaint; drives the pulse. */
     int frameCount = 0;
+    /** Draws a small "KEY" in the accent colour at the top of the meter: the
+        values follow a sidechain key rather than the input. */
+    bool keyMark = false;
+
+    /** The text of the key mark. */
+    static constexpr const char* keyMarkText = "KEY";
 };

@@ -48,6 +48,7 @@ FilterEditor::FilterEditor (PluginProcessor& processorToShow)
         view.bipolar = false;
         view.decibelScale = false;
         view.fillFromBottom = true;
+        meter->setShowsKeyMark (true);
     }
     if (auto* meter = dynamic_cast<PeakMeterContainer*> (getContainer (lfoMeter)))
     {
