@@ -489,15 +489,17 @@ void PresetLibrary::loadFavourites()
 
     settingsFile->reload();
 
+    // No quoting: a '"' is an ordinary character of a preset name, and a name
+    // never holds a line feed or a '/', so these alone split the text.
     juce::StringArray lines;
-    lines.addTokens (settingsFile->getValue (favouritesKey), "\n", "\"");
+    lines.addTokens (settingsFile->getValue (favouritesKey), "\n", "");
 
     std::set<std::pair<juce::String, juce::String>> pairs;
 
     for (const auto& line : lines)
     {
         juce::StringArray parts;
-        parts.addTokens (line, "/", "\"");
+        parts.addTokens (line, "/", "");
 
         if (parts.size() == 2)
             pairs.insert ({parts[0], parts[1]});
