@@ -18,6 +18,11 @@ const juce::String favouritesKey ("favorites");
 constexpr juce::int64 maximumPresetFileSize = 1024 * 1024;
 constexpr int maximumPresetNameLength = 128;
 
+const juce::String saveFailedMessage ("The preset could not be saved. Check that the preset folder can be "
+                                      "written to and that the disk is not full.");
+const juce::String deleteFailedMessage ("The preset could not be deleted. Check that the preset folder can be "
+                                        "written to.");
+
 juce::String dropThroughFirstSlash (const juce::String& text)
 {
     const auto slash = text.indexOfChar ('/');
@@ -289,8 +294,8 @@ void PresetLibrary::reloadUserPresets()
             if (!file.loadFileAsData (bytes))
                 continue;
 
-            auto* preset =
-                addPresetFromBytes (bytes, fileName.dropLastCharacters (extension.length()).toUpperCase(), userCategory);
+            auto* preset = addPresetFromBytes (bytes, fileName.dropLastCharacters (extension.length()).toUpperCase(),
+                                               userCategory);
 
             if (preset == nullptr)
                 continue;
@@ -577,15 +582,14 @@ juce::File PresetLibrary::getUserPresetFolder() const
     return folder;
 }
 
-juce::File PresetLibrary::getUserPresetFile (const juce::String& typedName)
+juce::File PresetLibrary::findUserPresetFile (const juce::String& legalName) const
 {
-    const auto name = makeLegalPresetName (typedName);
     const auto folder = getUserPresetFolder();
 
-    if (name.isEmpty() || !folder.isDirectory())
+    if (legalName.isEmpty() || !folder.isDirectory())
         return {};
 
-    const auto fileName = name + "." + processor.presetExtension;
+    const auto fileName = legalName + "." + processor.presetExtension;
 
     // The list shows names in upper case; reuse the file whatever case it has on disk.
     for (const auto& existing : folder.findChildFiles (juce::File::findFiles, false, "*"))
@@ -597,7 +601,14 @@ juce::File PresetLibrary::getUserPresetFile (const juce::String& typedName)
     if (file.getParentDirectory() != folder)
         return {};
 
-    if (!file.existsAsFile())
+    return file;
+}
+
+juce::File PresetLibrary::getUserPresetFile (const juce::String& typedName)
+{
+    auto file = findUserPresetFile (makeLegalPresetName (typedName));
+
+    if (file != juce::File() && !file.existsAsFile())
         file.create();
 
     return file;
@@ -649,28 +660,49 @@ bool PresetLibrary::savePreset (const Preset& preset)
 
 bool PresetLibrary::savePresetAs (const juce::String& typedName, const juce::StringArray& tags)
 {
+    lastFileProblem.clear();
     const auto name = makeLegalPresetName (typedName);
-    const auto file = getUserPresetFile (name);
+    const auto file = findUserPresetFile (name);
 
     if (file == juce::File())
+    {
+        lastFileProblem = saveFailedMessage;
         return false;
+    }
 
-    auto state = processor.valueTreeState.copyState();
+    // The file is written through a temporary file that replaces it only when
+    // it was written completely, so a failure leaves the old file as it was.
+    // Then nothing else may change either: the rescan would read the old file
+    // and apply its values over the user's sound.
+    const auto xml =
+        getParser().createPresetXml (processor.valueTreeState.copyState(), processor.getParameterList(), tags);
 
-    if (auto xml = getParser().createPresetXml (state, processor.getParameterList(), tags))
-        xml->writeTo (file);
+    if (xml == nullptr || !xml->writeTo (file))
+    {
+        lastFileProblem = saveFailedMessage;
+        return false;
+    }
 
     reloadUserPresets();
 
     // The saved preset must be applied even when it replaced the current one,
     // so that the values read back from the file are in place and the
     // modified mark clears.
+    auto* previousCurrent = currentPreset;
     currentPreset = nullptr;
-    return selectPresetByName (name, true);
+
+    if (selectPresetByName (name, true))
+        return true;
+
+    currentPreset = previousCurrent;
+    lastFileProblem = saveFailedMessage;
+    return false;
 }
 
 bool PresetLibrary::deletePreset (const Preset& preset)
 {
+    lastFileProblem.clear();
+
     // Only a user preset has a file; a factory preset must never take a user
     // file of the same name with it.
     if (!preset.isUser)
@@ -688,8 +720,14 @@ bool PresetLibrary::deletePreset (const Preset& preset)
         if (existing.getFileName().equalsIgnoreCase (fileName))
             target = existing;
 
-    if (target == juce::File() || !target.existsAsFile() || !target.deleteFile())
+    if (target == juce::File() || !target.existsAsFile())
         return false;
+
+    if (!target.deleteFile())
+    {
+        lastFileProblem = deleteFailedMessage;
+        return false;
+    }
 
     reloadUserPresets();
     currentPreset = nullptr;

@@ -115,14 +115,25 @@ public:
         Saves the current parameters as a user preset with this name and tags, then
         rescans, applies the saved preset and clears the modified mark. Returns
         whether the saved preset was found and applied.
+
+        When the file cannot be written (a read-only folder, a full disk, a name
+        that is empty once made legal), nothing changes: the old file stays whole,
+        and the values, the modified mark, the undo history and the current preset
+        stay as they were; getLastFileProblem() then says so for the user.
     */
     bool savePresetAs (const juce::String& name, const juce::StringArray& tags);
     /**
         Deletes a user preset's file. When it existed: rescans, and leaves no current
         or selected preset; the parameters keep their values. Returns whether a file
-        was deleted.
+        was deleted. A file that exists but cannot be deleted changes nothing and
+        leaves a text in getLastFileProblem().
     */
     bool deletePreset (const Preset& preset);
+    /**
+        Why the last save or delete failed, in words for the user; empty when it
+        succeeded or when there was simply nothing to delete.
+    */
+    const juce::String& getLastFileProblem() const { return lastFileProblem; }
     /** Sets the browser's category filter (nullptr for ALL). */
     void setSelectedCategory (PresetCategory* category);
     /** Sets the browser's tag filter (lower-case tags; a preset needs any one of them). */
@@ -185,6 +196,10 @@ private:
 
     PresetParser& getParser();
 
+    /** The user folder's file for a legal name (an existing one whatever its case),
+        without creating it; an invalid File when there is none to use. */
+    juce::File findUserPresetFile (const juce::String& legalName) const;
+
     /** Reads one preset document and appends it to the list under the given
         name and category, listed under ALL and that category. Returns null,
         adding nothing, when the bytes are not a readable preset. */
@@ -194,6 +209,7 @@ private:
     std::unique_ptr<PresetParser> fallbackParser;
     std::atomic<bool> favouritesLoadRequested {false};
     bool favouritesKnown = false;
+    juce::String lastFileProblem;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetLibrary)
 };

@@ -274,10 +274,10 @@ void PluginHeader::saveRequested()
 
 void PluginHeader::saveAsRequested (juce::String name, juce::StringArray tags)
 {
-    if (delegate == nullptr)
-        return;
-    shownName = name;
-    delegate->savePresetAs (name, tags);
+    // The shown name changes only when the save succeeds and the saved preset
+    // becomes current (showSelection); a failed save keeps the old one.
+    if (delegate != nullptr)
+        delegate->savePresetAs (name, tags);
 }
 
 void PluginHeader::deleteRequested()
