@@ -419,6 +419,7 @@ bool PresetLibrary::loadPreset (int index, bool fromFilteredList)
         return false;
 
     processor.valueTreeState.replaceState (withNumericValues (preset->tree));
+    startCleanUndoHistory();
 
     processor.presetModified = false;
     processor.headerRefreshPending = true;
@@ -448,6 +449,16 @@ bool PresetLibrary::selectPresetByName (const juce::String& name, bool apply)
     }
 
     return true;
+}
+
+void PresetLibrary::startCleanUndoHistory()
+{
+    // The parameters hold the loaded values on the host's grid; the state writes
+    // such values into its tree through the undo manager, later, from its timer.
+    // Writing them now, before the history is emptied, keeps a load from ever
+    // becoming an undo step that "reverts" to the values as the file had them.
+    processor.valueTreeState.copyState();
+    processor.undoManager.clearUndoHistory();
 }
 
 void PresetLibrary::applyInitialPreset (const juce::String& initialPresetName)

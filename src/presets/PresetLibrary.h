@@ -85,6 +85,15 @@ public:
     static juce::String makeLegalPresetName (const juce::String& typedName);
 
     //==============================================================================
+    /**
+        Makes the values that just reached the parameters (a preset load, a state
+        restore, the start of an instance) the base of a clean undo history: they
+        are written into the state's tree now and the history is emptied, so the
+        first undo step is the user's first real change. Message thread; call it
+        after replacing the state or setting the parameters.
+    */
+    void startCleanUndoHistory();
+
     /** Called once, on the processor's first prepareToPlay: applies the initial preset (DEFAULT). */
     void applyInitialPreset (const juce::String& initialPresetName);
 

@@ -248,6 +248,10 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
             child.removeProperty ("value", nullptr);
 
     valueTreeState.replaceState (restored);
+
+    if (presetLibrary != nullptr)
+        presetLibrary->startCleanUndoHistory();
+
     readFromState (*xml);
 
     restoredPresetName = xml->getStringAttribute ("PresetName");

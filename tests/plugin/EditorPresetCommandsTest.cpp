@@ -190,6 +190,73 @@ TEST_F (EditorPresetCommandsTest, RestoredStateShowsItsNameOrItsPreset)
     EXPECT_EQ (shownText(), "LOW PASS");
 }
 
+namespace
+{
+/** Pumps the message loop for a while, so every timer (the value-tree state's
+    own, which writes parameter values back into its tree) has run several times. */
+void runMessageLoopFor (int milliseconds)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+} // namespace
+
+TEST_F (EditorPresetCommandsTest, AfterLoadsRestoresAndAFreshStartThereIsNothingToUndo)
+{
+    // These presets' cutoffs and rates lie between the host's 1001 positions.
+    for (const auto* name : {"LOW PASS", "CALMLY", "NOTCH DRIVER"})
+    {
+        SCOPED_TRACE (name);
+        commands->presetSelected (indexOf (name));
+        runMessageLoopFor (700);
+        tick();
+        EXPECT_FALSE (library().canUndo());
+        EXPECT_FALSE (header->getUndoButton().isEnabled());
+        EXPECT_EQ (shownText(), name);
+    }
+
+    // A chunk saved by a host from values that lie between the positions too.
+    juce::MemoryBlock saved;
+    processor->getStateInformation (saved);
+    auto xml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
+    ASSERT_NE (xml, nullptr);
+    xml->getChildByAttribute ("id", "Frequency")->setAttribute ("value", 1234.5678);
+    xml->getChildByAttribute ("id", "LfoRate")->setAttribute ("value", 0.3333);
+    juce::MemoryBlock chunk;
+    juce::AudioProcessor::copyXmlToBinary (*xml, chunk);
+
+    setPlain ("Resonance", 7.0f);
+    processor->setStateInformation (chunk.getData(), (int) chunk.getSize());
+    runMessageLoopFor (700);
+    tick();
+    EXPECT_FALSE (library().canUndo()) << "after a state restore";
+    EXPECT_FALSE (header->getUndoButton().isEnabled());
+
+    FilterProcessor fresh;
+    fresh.prepareToPlay (44100.0, 512);
+    runMessageLoopFor (700);
+    EXPECT_FALSE (fresh.getPresetLibrary().canUndo()) << "in a fresh instance";
+}
+
+TEST_F (EditorPresetCommandsTest, TheFirstRealChangeIsTheFirstUndoStepAndUndoesToTheLoadedValues)
+{
+    commands->presetSelected (indexOf ("LOW PASS"));
+    runMessageLoopFor (700);
+    const auto loaded = parameterValues();
+
+    processor->undoManager.beginNewTransaction();
+    setPlain ("Frequency", 300.0f);
+    setPlain ("Resonance", 9.0f);
+    runMessageLoopFor (300);
+    tick();
+    ASSERT_TRUE (header->getUndoButton().isEnabled());
+
+    header->getUndoButton().triggerClick();
+    settle();
+    EXPECT_EQ (parameterValues(), loaded);
+    tick();
+    EXPECT_FALSE (header->getUndoButton().isEnabled()) << "the load itself is no undo step";
+}
+
 TEST_F (EditorPresetCommandsTest, ASaveTheDiskRefusesKeepsTheSoundTheMarkAndTheHistory)
 {
     auto& browser = header->getBrowser();
