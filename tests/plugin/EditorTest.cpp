@@ -51,7 +51,10 @@ TEST (EditorSizeTest, OpeningWidthIsLimitedToFourFifthsOfTheDisplay)
 {
     EXPECT_FLOAT_EQ (Editor::computeOpeningWidth (880, 1920), 880.0f);
     EXPECT_FLOAT_EQ (Editor::computeOpeningWidth (880, 1000), 800.0f);
-    EXPECT_EQ ((int) (800.0f * 390.0f / 880.0f), 354);
+    // On a display 1000 pixels wide the editor opens 800 by 354: the design's shape kept.
+    const auto narrowWidth = Editor::computeOpeningWidth (880, 1000);
+    EXPECT_EQ ((int) Editor::computeOpeningHeight (narrowWidth, 880, 390), 354);
+    EXPECT_EQ ((int) Editor::computeOpeningHeight (Editor::computeOpeningWidth (880, 1920), 880, 390), 390);
 }
 
 TEST_F (EditorTest, OpensAtTheDesignSizeWithZoomLimitsAndAFixedAspectRatio)
