@@ -1,7 +1,7 @@
 #include "params/OrvaleFilterParameterList.h"
 #include "params/ParameterKind.h"
 #include "ui/editor/ControlEditorOverlay.h"
-#include "ui/editor/UIMetrics.h"
+#include "ui/theme/UIMetrics.h"
 
 #include "UiTestSupport.h"
 

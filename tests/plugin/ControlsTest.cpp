@@ -6,7 +6,7 @@
 #include "ui/containers/RadioContainer.h"
 #include "ui/containers/SliderContainer.h"
 #include "ui/design/ControlDescriptor.h"
-#include "ui/editor/UIMetrics.h"
+#include "ui/theme/UIMetrics.h"
 
 #include "UiTestSupport.h"
 

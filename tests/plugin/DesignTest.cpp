@@ -3,8 +3,8 @@
 #include "ui/design/FilterDesign.h"
 #include "ui/editor/Page.h"
 #include "ui/editor/Section.h"
-#include "ui/editor/UIMetrics.h"
-#include "ui/look/SharedTypeface.h"
+#include "ui/theme/UIMetrics.h"
+#include "ui/theme/SharedTypeface.h"
 
 #include <gtest/gtest.h>
 

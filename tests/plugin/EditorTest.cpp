@@ -8,7 +8,7 @@
 #include "ui/editor/FilterEditor.h"
 #include "ui/editor/Page.h"
 #include "ui/editor/Section.h"
-#include "ui/editor/UIMetrics.h"
+#include "ui/theme/UIMetrics.h"
 
 #include <gtest/gtest.h>
 

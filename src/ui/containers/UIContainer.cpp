@@ -1,9 +1,9 @@
 #include "ui/containers/UIContainer.h"
 
 #include "params/Parameter.h"
-#include "ui/editor/UIMetrics.h"
-#include "ui/look/IconPath.h"
-#include "ui/look/SharedTypeface.h"
+#include "ui/theme/UIMetrics.h"
+#include "ui/theme/IconPath.h"
+#include "ui/theme/SharedTypeface.h"
 
 UIContainer::UIContainer (const ParameterBase* parameterToShow, const juce::String& captionText)
     : parameter (parameterToShow)

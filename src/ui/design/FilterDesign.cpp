@@ -3,7 +3,7 @@
 #include "OrvaleBinaryData.h"
 #include "params/OrvaleFilterParameterList.h"
 #include "ui/editor/Page.h"
-#include "ui/editor/Palette.h"
+#include "ui/theme/Palette.h"
 #include "ui/editor/Section.h"
 
 namespace

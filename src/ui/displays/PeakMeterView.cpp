@@ -1,6 +1,6 @@
 #include "ui/displays/PeakMeterView.h"
 
-#include "ui/editor/UIMetrics.h"
+#include "ui/theme/UIMetrics.h"
 
 #include <cmath>
 

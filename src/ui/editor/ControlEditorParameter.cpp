@@ -2,8 +2,8 @@
 
 #include "params/Parameter.h"
 #include "params/ParameterKind.h"
-#include "ui/editor/Palette.h"
-#include "ui/look/SharedTypeface.h"
+#include "ui/theme/Palette.h"
+#include "ui/theme/SharedTypeface.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -4,9 +4,9 @@
 #include "params/ParameterList.h"
 #include "processor/PluginProcessor.h"
 #include "ui/editor/Page.h"
-#include "ui/editor/Palette.h"
+#include "ui/theme/Palette.h"
 #include "ui/editor/Section.h"
-#include "ui/editor/UIMetrics.h"
+#include "ui/theme/UIMetrics.h"
 
 namespace
 {

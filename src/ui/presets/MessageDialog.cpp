@@ -1,7 +1,7 @@
 #include "ui/presets/MessageDialog.h"
 
-#include "ui/editor/Palette.h"
-#include "ui/look/SharedTypeface.h"
+#include "ui/theme/Palette.h"
+#include "ui/theme/SharedTypeface.h"
 
 MessageDialog::MessageDialog()
 {

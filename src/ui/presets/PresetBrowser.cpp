@@ -2,9 +2,9 @@
 
 #include "presets/Preset.h"
 #include "presets/PresetCategory.h"
-#include "ui/editor/Palette.h"
-#include "ui/editor/UIMetrics.h"
-#include "ui/look/SharedTypeface.h"
+#include "ui/theme/Palette.h"
+#include "ui/theme/UIMetrics.h"
+#include "ui/theme/SharedTypeface.h"
 
 PresetBrowser::PresetBrowser (std::vector<juce::String> presetTags, bool showsPackInfo)
     : tags (std::move (presetTags))

@@ -1,8 +1,8 @@
 #include "ui/presets/SaveAsDialog.h"
 
 #include "presets/PresetLibrary.h"
-#include "ui/editor/Palette.h"
-#include "ui/look/SharedTypeface.h"
+#include "ui/theme/Palette.h"
+#include "ui/theme/SharedTypeface.h"
 
 SaveAsDialog::SaveAsDialog (SaveAsDialogDelegate* d)
     : delegate (d)
