@@ -1,8 +1,8 @@
 #include "params/OrvaleFilterParameterList.h"
 #include "ui/containers/UIContainer.h"
 #include "ui/design/FilterDesign.h"
-#include "ui/editor/Page.h"
-#include "ui/editor/Section.h"
+#include "ui/design/Page.h"
+#include "ui/design/Section.h"
 #include "ui/theme/UIMetrics.h"
 #include "ui/theme/SharedTypeface.h"
 

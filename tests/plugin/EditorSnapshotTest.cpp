@@ -2,7 +2,7 @@
 #include "processor/FilterProcessor.h"
 #include "ui/displays/FilterContainer.h"
 #include "ui/editor/FilterEditor.h"
-#include "ui/editor/Section.h"
+#include "ui/design/Section.h"
 
 #include <gtest/gtest.h>
 

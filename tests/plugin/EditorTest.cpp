@@ -6,8 +6,8 @@
 #include "ui/containers/RadioContainer.h"
 #include "ui/containers/SliderContainer.h"
 #include "ui/editor/FilterEditor.h"
-#include "ui/editor/Page.h"
-#include "ui/editor/Section.h"
+#include "ui/design/Page.h"
+#include "ui/design/Section.h"
 #include "ui/theme/UIMetrics.h"
 
 #include <gtest/gtest.h>

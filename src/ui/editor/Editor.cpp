@@ -3,9 +3,9 @@
 #include "params/Parameter.h"
 #include "params/ParameterList.h"
 #include "processor/PluginProcessor.h"
-#include "ui/editor/Page.h"
+#include "ui/design/Page.h"
 #include "ui/theme/Palette.h"
-#include "ui/editor/Section.h"
+#include "ui/design/Section.h"
 #include "ui/theme/UIMetrics.h"
 
 namespace

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/editor/Overlay.h"
+#include "ui/containers/Overlay.h"
 #include "ui/look/PresetButtonLookAndFeel.h"
 #include "ui/presets/BrowserListBoxModel.h"
 #include "ui/presets/CategoriesSelector.h"

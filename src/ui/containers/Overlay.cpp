@@ -1,4 +1,4 @@
-#include "ui/editor/Overlay.h"
+#include "ui/containers/Overlay.h"
 
 #include "ui/theme/Palette.h"
 

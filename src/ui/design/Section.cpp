@@ -1,4 +1,4 @@
-#include "ui/editor/Section.h"
+#include "ui/design/Section.h"
 
 #include "ui/containers/UIContainer.h"
 #include "ui/theme/UIMetrics.h"
