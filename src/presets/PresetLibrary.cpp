@@ -5,14 +5,11 @@
 
 #include <OrvaleBinaryData.h>
 
-#include <set>
-
 namespace
 {
 const juce::String allName ("ALL");
 const juce::String userName ("USER");
 const juce::String favouritesName ("FAVOURITES");
-const juce::String favouritesKey ("favorites");
 
 /** Larger files cannot be presets; skipping them keeps a stray file from eating memory. */
 constexpr juce::int64 maximumPresetFileSize = 1024 * 1024;
@@ -108,7 +105,6 @@ PresetLibrary::PresetLibrary (PluginProcessor& p)
     userCategory->image =
         juce::ImageCache::getFromMemory (OrvaleBinaryData::UserPresets_png, OrvaleBinaryData::UserPresets_pngSize);
 
-    openSettingsFile();
     startTimer (50);
 }
 
@@ -120,7 +116,6 @@ PresetLibrary::~PresetLibrary()
     selectedPreset = nullptr;
     presets.clear();
     categories.clear();
-    settingsFile.reset();
 }
 
 PresetParser& PresetLibrary::getParser()
@@ -468,84 +463,29 @@ void PresetLibrary::applyInitialPreset (const juce::String& initialPresetName)
 }
 
 //==============================================================================
-void PresetLibrary::openSettingsFile()
-{
-    juce::PropertiesFile::Options options;
-    options.applicationName = "ORVALE Filter";
-    options.filenameSuffix = ".settings";
-    options.folderName = "ORVALE/ORVALE Filter";
-    options.osxLibrarySubFolder = "Application Support";
-    options.commonToAllUsers = false;
-    options.millisecondsBeforeSaving = 3000;
-    options.storageFormat = juce::PropertiesFile::storeAsCompressedBinary;
-    settingsFile = std::make_unique<juce::PropertiesFile> (options);
-}
-
 void PresetLibrary::saveFavourites()
 {
-    // Until the stored favourites were read, the marks in memory are not the
-    // user's favourites, and writing them would wipe the stored ones.
-    if (settingsFile == nullptr || !favouritesKnown)
-        return;
-
-    juce::String text;
-
-    for (auto* preset : presets)
-        if (preset->isFavourite && preset->category != nullptr)
-            text << preset->category->name << "/" << preset->name << "\n";
-
-    settingsFile->setValue (favouritesKey, text);
-    settingsFile->saveIfNeeded();
+    favourites.save (presets);
 }
 
 void PresetLibrary::loadFavourites()
 {
-    if (settingsFile == nullptr)
-        return;
-
-    settingsFile->reload();
-
-    // No quoting: a '"' is an ordinary character of a preset name, and a name
-    // never holds a line feed or a '/', so these alone split the text.
-    juce::StringArray lines;
-    lines.addTokens (settingsFile->getValue (favouritesKey), "\n", "");
-
-    std::set<std::pair<juce::String, juce::String>> pairs;
-
-    for (const auto& line : lines)
-    {
-        juce::StringArray parts;
-        parts.addTokens (line, "/", "");
-
-        if (parts.size() == 2)
-            pairs.insert ({parts[0], parts[1]});
-    }
-
-    for (auto* preset : presets)
-    {
-        preset->setFavourite (false);
-
-        if (preset->category != nullptr && pairs.count ({preset->category->name, preset->name}) > 0)
-            preset->setFavourite (true);
-    }
-
-    favouritesKnown = true;
+    favourites.load (presets);
 }
 
 void PresetLibrary::requestFavouritesLoad() noexcept
 {
-    if (favouritesPending.load (std::memory_order_relaxed))
-        favouritesLoadRequested.store (true, std::memory_order_relaxed);
+    favourites.requestLoad();
 }
 
 void PresetLibrary::handlePendingFavouritesLoad()
 {
-    if (!favouritesLoadRequested.exchange (false) || !favouritesPending)
+    if (!favourites.takeLoadRequest())
         return;
 
     sortPresets();
     loadFavourites();
-    favouritesPending = false;
+    favourites.pending = false;
     processor.presetListChanged = true;
 }
 
@@ -764,7 +704,7 @@ void PresetLibrary::setSearchText (const juce::String& text)
 
 void PresetLibrary::favouritesChanged()
 {
-    if (!favouritesKnown)
+    if (!favourites.isKnown())
     {
         // Every mark in memory was set by the user; keep them on top of the stored ones.
         juce::Array<Preset*> marked;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FavouritesStore.h"
 #include "Preset.h"
 #include "PresetCategory.h"
 #include "PresetParser.h"
@@ -188,10 +189,13 @@ public:
     juce::StringArray selectedTags;
     juce::String searchText;
 
+private:
+    /** The favourite marks on disk and their deferred first reading. */
+    FavouritesStore favourites;
+
+public:
     /** Set until the favourites were read after the first audio block. */
-    std::atomic<bool> favouritesPending {true};
-    /** The per-user settings file holding the favourites. */
-    std::unique_ptr<juce::PropertiesFile> settingsFile;
+    std::atomic<bool>& favouritesPending = favourites.pending;
 
 private:
     void timerCallback() override;
@@ -201,7 +205,6 @@ private:
     Preset* findPreset (const juce::String& upperCaseName, bool userOnly) const;
     void refindAfterRescan (const juce::String& currentName, bool currentWasUser, const juce::String& selectedName,
                             bool selectedWasUser);
-    void openSettingsFile();
 
     PresetParser& getParser();
 
@@ -216,8 +219,6 @@ private:
 
     PluginProcessor& processor;
     std::unique_ptr<PresetParser> fallbackParser;
-    std::atomic<bool> favouritesLoadRequested {false};
-    bool favouritesKnown = false;
     juce::String lastFileProblem;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetLibrary)
