@@ -15,6 +15,9 @@ constexpr int rate = 7;
 constexpr int frequency = 8;
 constexpr int semitones = 9;
 constexpr int decibel = 10;
+/** An angle kind of the framework that no parameter of this product uses; the
+    control editor shows it in degrees, the parameter text as a plain number. */
+constexpr int angle = 11;
 } // namespace ParameterKind
 
 /** Bits of a parameter's flags. */

@@ -6,18 +6,21 @@
 #include <OrvaleBinaryData.h>
 
 #include <cmath>
-#include <set>
 
 namespace
 {
 const juce::String allName ("ALL");
 const juce::String userName ("USER");
 const juce::String favouritesName ("FAVOURITES");
-const juce::String favouritesKey ("favorites");
 
 /** Larger files cannot be presets; skipping them keeps a stray file from eating memory. */
 constexpr juce::int64 maximumPresetFileSize = 1024 * 1024;
 constexpr int maximumPresetNameLength = 128;
+
+const juce::String saveFailedMessage ("The preset could not be saved. Check that the preset folder can be "
+                                      "written to and that the disk is not full.");
+const juce::String deleteFailedMessage ("The preset could not be deleted. Check that the preset folder can be "
+                                        "written to.");
 
 juce::String dropThroughFirstSlash (const juce::String& text)
 {
@@ -104,7 +107,6 @@ PresetLibrary::PresetLibrary (PluginProcessor& p)
     userCategory->image =
         juce::ImageCache::getFromMemory (OrvaleBinaryData::UserPresets_png, OrvaleBinaryData::UserPresets_pngSize);
 
-    openSettingsFile();
     startTimer (50);
 }
 
@@ -116,7 +118,6 @@ PresetLibrary::~PresetLibrary()
     selectedPreset = nullptr;
     presets.clear();
     categories.clear();
-    settingsFile.reset();
 }
 
 PresetParser& PresetLibrary::getParser()
@@ -415,6 +416,7 @@ bool PresetLibrary::loadPreset (int index, bool fromFilteredList)
         return false;
 
     processor.valueTreeState.replaceState (withNumericValues (preset->tree));
+    startCleanUndoHistory();
 
     processor.presetModified = false;
     processor.headerRefreshPending = true;
@@ -444,6 +446,16 @@ bool PresetLibrary::selectPresetByName (const juce::String& name, bool apply)
     }
 
     return true;
+}
+
+void PresetLibrary::startCleanUndoHistory()
+{
+    // The parameters hold the loaded values on the host's grid; the state writes
+    // such values into its tree through the undo manager, later, from its timer.
+    // Writing them now, before the history is emptied, keeps a load from ever
+    // becoming an undo step that "reverts" to the values as the file had them.
+    processor.valueTreeState.copyState();
+    processor.undoManager.clearUndoHistory();
 }
 
 void PresetLibrary::applyInitialPreset (const juce::String& initialPresetName)
@@ -479,82 +491,29 @@ bool PresetLibrary::adoptInitialPreset (const juce::String& initialPresetName)
 }
 
 //==============================================================================
-void PresetLibrary::openSettingsFile()
-{
-    juce::PropertiesFile::Options options;
-    options.applicationName = "ORVALE Filter";
-    options.filenameSuffix = ".settings";
-    options.folderName = "ORVALE/ORVALE Filter";
-    options.osxLibrarySubFolder = "Application Support";
-    options.commonToAllUsers = false;
-    options.millisecondsBeforeSaving = 3000;
-    options.storageFormat = juce::PropertiesFile::storeAsCompressedBinary;
-    settingsFile = std::make_unique<juce::PropertiesFile> (options);
-}
-
 void PresetLibrary::saveFavourites()
 {
-    // Until the stored favourites were read, the marks in memory are not the
-    // user's favourites, and writing them would wipe the stored ones.
-    if (settingsFile == nullptr || !favouritesKnown)
-        return;
-
-    juce::String text;
-
-    for (auto* preset : presets)
-        if (preset->isFavourite && preset->category != nullptr)
-            text << preset->category->name << "/" << preset->name << "\n";
-
-    settingsFile->setValue (favouritesKey, text);
-    settingsFile->saveIfNeeded();
+    favourites.save (presets);
 }
 
 void PresetLibrary::loadFavourites()
 {
-    if (settingsFile == nullptr)
-        return;
-
-    settingsFile->reload();
-
-    juce::StringArray lines;
-    lines.addTokens (settingsFile->getValue (favouritesKey), "\n", "\"");
-
-    std::set<std::pair<juce::String, juce::String>> pairs;
-
-    for (const auto& line : lines)
-    {
-        juce::StringArray parts;
-        parts.addTokens (line, "/", "\"");
-
-        if (parts.size() == 2)
-            pairs.insert ({parts[0], parts[1]});
-    }
-
-    for (auto* preset : presets)
-    {
-        preset->setFavourite (false);
-
-        if (preset->category != nullptr && pairs.count ({preset->category->name, preset->name}) > 0)
-            preset->setFavourite (true);
-    }
-
-    favouritesKnown = true;
+    favourites.load (presets);
 }
 
 void PresetLibrary::requestFavouritesLoad() noexcept
 {
-    if (favouritesPending.load (std::memory_order_relaxed))
-        favouritesLoadRequested.store (true, std::memory_order_relaxed);
+    favourites.requestLoad();
 }
 
 void PresetLibrary::handlePendingFavouritesLoad()
 {
-    if (!favouritesLoadRequested.exchange (false) || !favouritesPending)
+    if (!favourites.takeLoadRequest())
         return;
 
     sortPresets();
     loadFavourites();
-    favouritesPending = false;
+    favourites.pending = false;
     processor.presetListChanged = true;
 }
 
@@ -602,15 +561,14 @@ juce::File PresetLibrary::getUserPresetFolder() const
     return folder;
 }
 
-juce::File PresetLibrary::getUserPresetFile (const juce::String& typedName)
+juce::File PresetLibrary::findUserPresetFile (const juce::String& legalName) const
 {
-    const auto name = makeLegalPresetName (typedName);
     const auto folder = getUserPresetFolder();
 
-    if (name.isEmpty() || !folder.isDirectory())
+    if (legalName.isEmpty() || !folder.isDirectory())
         return {};
 
-    const auto fileName = name + "." + processor.presetExtension;
+    const auto fileName = legalName + "." + processor.presetExtension;
 
     // The list shows names in upper case; reuse the file whatever case it has on disk.
     for (const auto& existing : folder.findChildFiles (juce::File::findFiles, false, "*"))
@@ -622,7 +580,14 @@ juce::File PresetLibrary::getUserPresetFile (const juce::String& typedName)
     if (file.getParentDirectory() != folder)
         return {};
 
-    if (!file.existsAsFile())
+    return file;
+}
+
+juce::File PresetLibrary::getUserPresetFile (const juce::String& typedName)
+{
+    auto file = findUserPresetFile (makeLegalPresetName (typedName));
+
+    if (file != juce::File() && !file.existsAsFile())
         file.create();
 
     return file;
@@ -674,28 +639,49 @@ bool PresetLibrary::savePreset (const Preset& preset)
 
 bool PresetLibrary::savePresetAs (const juce::String& typedName, const juce::StringArray& tags)
 {
+    lastFileProblem.clear();
     const auto name = makeLegalPresetName (typedName);
-    const auto file = getUserPresetFile (name);
+    const auto file = findUserPresetFile (name);
 
     if (file == juce::File())
+    {
+        lastFileProblem = saveFailedMessage;
         return false;
+    }
 
-    auto state = processor.valueTreeState.copyState();
+    // The file is written through a temporary file that replaces it only when
+    // it was written completely, so a failure leaves the old file as it was.
+    // Then nothing else may change either: the rescan would read the old file
+    // and apply its values over the user's sound.
+    const auto xml =
+        getParser().createPresetXml (processor.valueTreeState.copyState(), processor.getParameterList(), tags);
 
-    if (auto xml = getParser().createPresetXml (state, processor.getParameterList(), tags))
-        xml->writeTo (file);
+    if (xml == nullptr || !xml->writeTo (file))
+    {
+        lastFileProblem = saveFailedMessage;
+        return false;
+    }
 
     reloadUserPresets();
 
     // The saved preset must be applied even when it replaced the current one,
     // so that the values read back from the file are in place and the
     // modified mark clears.
+    auto* previousCurrent = currentPreset;
     currentPreset = nullptr;
-    return selectPresetByName (name, true);
+
+    if (selectPresetByName (name, true))
+        return true;
+
+    currentPreset = previousCurrent;
+    lastFileProblem = saveFailedMessage;
+    return false;
 }
 
 bool PresetLibrary::deletePreset (const Preset& preset)
 {
+    lastFileProblem.clear();
+
     // Only a user preset has a file; a factory preset must never take a user
     // file of the same name with it.
     if (!preset.isUser)
@@ -713,8 +699,14 @@ bool PresetLibrary::deletePreset (const Preset& preset)
         if (existing.getFileName().equalsIgnoreCase (fileName))
             target = existing;
 
-    if (target == juce::File() || !target.existsAsFile() || !target.deleteFile())
+    if (target == juce::File() || !target.existsAsFile())
         return false;
+
+    if (!target.deleteFile())
+    {
+        lastFileProblem = deleteFailedMessage;
+        return false;
+    }
 
     reloadUserPresets();
     currentPreset = nullptr;
@@ -740,7 +732,7 @@ void PresetLibrary::setSearchText (const juce::String& text)
 
 void PresetLibrary::favouritesChanged()
 {
-    if (!favouritesKnown)
+    if (!favourites.isKnown())
     {
         // Every mark in memory was set by the user; keep them on top of the stored ones.
         juce::Array<Preset*> marked;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FavouritesStore.h"
 #include "Preset.h"
 #include "PresetCategory.h"
 #include "PresetParser.h"
@@ -85,6 +86,15 @@ public:
     static juce::String makeLegalPresetName (const juce::String& typedName);
 
     //==============================================================================
+    /**
+        Makes the values that just reached the parameters (a preset load, a state
+        restore, the start of an instance) the base of a clean undo history: they
+        are written into the state's tree now and the history is emptied, so the
+        first undo step is the user's first real change. Message thread; call it
+        after replacing the state or setting the parameters.
+    */
+    void startCleanUndoHistory();
+
     /** Called once, on the processor's first prepareToPlay: applies the initial preset (DEFAULT). */
     void applyInitialPreset (const juce::String& initialPresetName);
 
@@ -123,14 +133,25 @@ public:
         Saves the current parameters as a user preset with this name and tags, then
         rescans, applies the saved preset and clears the modified mark. Returns
         whether the saved preset was found and applied.
+
+        When the file cannot be written (a read-only folder, a full disk, a name
+        that is empty once made legal), nothing changes: the old file stays whole,
+        and the values, the modified mark, the undo history and the current preset
+        stay as they were; getLastFileProblem() then says so for the user.
     */
     bool savePresetAs (const juce::String& name, const juce::StringArray& tags);
     /**
         Deletes a user preset's file. When it existed: rescans, and leaves no current
         or selected preset; the parameters keep their values. Returns whether a file
-        was deleted.
+        was deleted. A file that exists but cannot be deleted changes nothing and
+        leaves a text in getLastFileProblem().
     */
     bool deletePreset (const Preset& preset);
+    /**
+        Why the last save or delete failed, in words for the user; empty when it
+        succeeded or when there was simply nothing to delete.
+    */
+    const juce::String& getLastFileProblem() const { return lastFileProblem; }
     /** Sets the browser's category filter (nullptr for ALL). */
     void setSelectedCategory (PresetCategory* category);
     /** Sets the browser's tag filter (lower-case tags; a preset needs any one of them). */
@@ -176,10 +197,13 @@ public:
     juce::StringArray selectedTags;
     juce::String searchText;
 
+private:
+    /** The favourite marks on disk and their deferred first reading. */
+    FavouritesStore favourites;
+
+public:
     /** Set until the favourites were read after the first audio block. */
-    std::atomic<bool> favouritesPending {true};
-    /** The per-user settings file holding the favourites. */
-    std::unique_ptr<juce::PropertiesFile> settingsFile;
+    std::atomic<bool>& favouritesPending = favourites.pending;
 
 private:
     void timerCallback() override;
@@ -189,9 +213,12 @@ private:
     Preset* findPreset (const juce::String& upperCaseName, bool userOnly) const;
     void refindAfterRescan (const juce::String& currentName, bool currentWasUser, const juce::String& selectedName,
                             bool selectedWasUser);
-    void openSettingsFile();
 
     PresetParser& getParser();
+
+    /** The user folder's file for a legal name (an existing one whatever its case),
+        without creating it; an invalid File when there is none to use. */
+    juce::File findUserPresetFile (const juce::String& legalName) const;
 
     /** Reads one preset document and appends it to the list under the given
         name and category, listed under ALL and that category. Returns null,
@@ -200,8 +227,7 @@ private:
 
     PluginProcessor& processor;
     std::unique_ptr<PresetParser> fallbackParser;
-    std::atomic<bool> favouritesLoadRequested {false};
-    bool favouritesKnown = false;
+    juce::String lastFileProblem;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetLibrary)
 };

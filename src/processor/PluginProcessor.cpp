@@ -259,6 +259,10 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
             child.removeProperty ("value", nullptr);
 
     valueTreeState.replaceState (restored);
+
+    if (presetLibrary != nullptr)
+        presetLibrary->startCleanUndoHistory();
+
     readFromState (*xml);
 
     restoredPresetName = xml->getStringAttribute ("PresetName");
@@ -419,6 +423,9 @@ void PluginProcessor::adoptInitialPreset()
 
     presetModified = !presetLibrary->adoptInitialPreset (initialPresetName);
     headerRefreshPending = true;
+
+    // What the host set before the start is where the user's history begins.
+    presetLibrary->startCleanUndoHistory();
 }
 
 void PluginProcessor::requestDeferredFavouritesLoad() noexcept

@@ -6,12 +6,12 @@
 #include "ui/containers/RadioContainer.h"
 #include "ui/containers/SliderContainer.h"
 #include "ui/design/ControlDescriptor.h"
-#include "ui/editor/UIMetrics.h"
+#include "ui/theme/UIMetrics.h"
 
 #include "UiTestSupport.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
 #include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 
 namespace
 {
@@ -44,7 +44,11 @@ struct Window
 class ControlsTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { UIMetrics::computeFromHeight (390.0f, false, false); UIMetrics::currentHeight = 390.0f; }
+    void SetUp() override
+    {
+        UIMetrics::computeFromHeight (390.0f, false, false);
+        UIMetrics::currentHeight = 390.0f;
+    }
 
     const ParameterBase* parameter (int index) { return processor.list.getParameter ((uint64_t) index); }
 
@@ -72,7 +76,7 @@ TEST_F (ControlsTest, SliderEditsGoThroughTheStateAsUndoableSteps)
 
 TEST_F (ControlsTest, SyncRateKnobShowsTheStepLabelNotANumber)
 {
-    KnobContainer knob (parameter (Index::LfoSyncRate), "SYNC RATE", { "4bars", "2bars", "1bar", "1/2" });
+    KnobContainer knob (parameter (Index::LfoSyncRate), "SYNC RATE", {"4bars", "2bars", "1bar", "1/2"});
     knob.attach (processor.state);
     EXPECT_TRUE (knob.slider.isRotary());
     EXPECT_EQ (knob.look.getValueText (0.0), "4bars");
@@ -86,7 +90,7 @@ TEST_F (ControlsTest, SyncRateKnobShowsTheStepLabelNotANumber)
 
 TEST_F (ControlsTest, RadioGroupFollowsTheParameterOnlyAtTheNextTick)
 {
-    RadioContainer radio (parameter (Index::LfoWaveform), "SHAPE", { "sin", "tri", "saw", "isaw", "sqr", "rand" });
+    RadioContainer radio (parameter (Index::LfoWaveform), "SHAPE", {"sin", "tri", "saw", "isaw", "sqr", "rand"});
     radio.attach (processor.state);
     radio.timerTick();
     EXPECT_TRUE (radio.buttons[0]->getToggleState());
@@ -101,7 +105,7 @@ TEST_F (ControlsTest, RadioGroupFollowsTheParameterOnlyAtTheNextTick)
 
 TEST_F (ControlsTest, RadioAutomationFromAnotherThreadOnlyStoresTheIndex)
 {
-    RadioContainer radio (parameter (Index::LfoWaveform), "SHAPE", { "sin", "tri", "saw", "isaw", "sqr", "rand" });
+    RadioContainer radio (parameter (Index::LfoWaveform), "SHAPE", {"sin", "tri", "saw", "isaw", "sqr", "rand"});
     radio.attach (processor.state);
     radio.timerTick();
 
@@ -116,7 +120,7 @@ TEST_F (ControlsTest, RadioAutomationFromAnotherThreadOnlyStoresTheIndex)
 
 TEST_F (ControlsTest, RadioClickSetsTheValueAndClickingTheSelectedButtonChangesNothing)
 {
-    RadioContainer radio (parameter (Index::FilterType), "", { "lowpass", "hipass", "bandpass", "notch" });
+    RadioContainer radio (parameter (Index::FilterType), "", {"lowpass", "hipass", "bandpass", "notch"});
     radio.attach (processor.state);
     radio.timerTick();
 
@@ -127,7 +131,10 @@ TEST_F (ControlsTest, RadioClickSetsTheValueAndClickingTheSelectedButtonChangesN
     int changes = 0;
     struct Counter : juce::AudioProcessorValueTreeState::Listener
     {
-        explicit Counter (int& n) : count (n) {}
+        explicit Counter (int& n)
+            : count (n)
+        {
+        }
         void parameterChanged (const juce::String&, float) override { ++count; }
         int& count;
     } counter (changes);
@@ -149,7 +156,7 @@ TEST_F (ControlsTest, RadioWithoutLabelsHasOneButtonPerValueTextedByTheParameter
 
 TEST_F (ControlsTest, NormalisedRadioMapsButtonsOntoZeroToOne)
 {
-    RadioContainer radio (parameter (Index::EnvelopeAmount), "", { "a", "b", "c", "d", "e" });
+    RadioContainer radio (parameter (Index::EnvelopeAmount), "", {"a", "b", "c", "d", "e"});
     radio.normalisedIndex = true;
     radio.attach (processor.state);
     processor.setPlain ("EnvelopeAmount", 0.5f);
@@ -159,7 +166,7 @@ TEST_F (ControlsTest, NormalisedRadioMapsButtonsOntoZeroToOne)
 
 TEST_F (ControlsTest, OnOffSwitchTakesItsTextsFromTheTwoLabelsAndFollowsTheParameter)
 {
-    OnOffContainer toggle (parameter (Index::DoubleFilter), "", { "x1", "x2" });
+    OnOffContainer toggle (parameter (Index::DoubleFilter), "", {"x1", "x2"});
     toggle.attach (processor.state);
     EXPECT_EQ (toggle.look.offText, "x1");
     EXPECT_EQ (toggle.look.onText, "x2");
@@ -182,8 +189,8 @@ TEST_F (ControlsTest, CaptionIsUpperCasedAndRequestTitleFallsBackToTheSplitId)
     {
         int index;
         const char* title;
-    } untitled[] = { { Index::EffectDryWet, "EFFECT DRY WET" }, { Index::InputGain, "INPUT GAIN" },
-                     { Index::Frequency, "FREQUENCY" } };
+    } untitled[] = {
+        {Index::EffectDryWet, "EFFECT DRY WET"}, {Index::InputGain, "INPUT GAIN"}, {Index::Frequency, "FREQUENCY"}};
     for (const auto& c : untitled)
     {
         SliderContainer container (parameter (c.index), "", {});
@@ -209,9 +216,50 @@ TEST_F (ControlsTest, RightClickOnTheKnobOpensTheEditorAndLeavesTheValue)
     EXPECT_FALSE (delegate.received[0][0].useDisplayMapping);
 
     // Right-clicking the caption label counts too; a left click asks for nothing.
-    click (knob.captionLabel, { 5, 5 }, true);
-    click (knob.slider, { 3, 3 }, false);
+    click (knob.captionLabel, {5, 5}, true);
+    click (knob.slider, {3, 3}, false);
     EXPECT_EQ (delegate.received.size(), 2u);
+}
+
+TEST_F (ControlsTest, RightClickOnTheBareMarginBesideTheControlOpensTheEditorOnce)
+{
+    SliderContainer gain (parameter (Index::InputGain), "Gain", {});
+    gain.narrow = true;
+    gain.attach (processor.state);
+    RecordingDelegate delegate;
+    gain.delegate = &delegate;
+    Window window (gain);
+
+    const auto sliderBounds = gain.slider.getBounds();
+    ASSERT_GT (sliderBounds.getX(), 4) << "a narrow slider leaves a strip beside it";
+
+    struct Press
+    {
+        const char* where;
+        juce::Component* target;
+        juce::Point<int> position;
+        bool right;
+        size_t requestsAfter;
+    };
+
+    const Press presses[] = {
+        {"strip left of the slider", &gain, {2, sliderBounds.getCentreY()}, true, 1},
+        {"strip right of the slider", &gain, {gain.getWidth() - 2, sliderBounds.getCentreY()}, true, 2},
+        {"margin below the slider", &gain, {gain.getWidth() / 2, gain.getHeight() - 1}, true, 3},
+        {"the slider itself", &gain.slider, gain.slider.getLocalBounds().getCentre(), true, 4},
+        {"a left press on the strip", &gain, {2, sliderBounds.getCentreY()}, false, 4},
+    };
+
+    for (const auto& press : presses)
+    {
+        click (*press.target, press.position, press.right);
+        EXPECT_EQ (delegate.received.size(), press.requestsAfter) << press.where;
+    }
+
+    ASSERT_EQ (delegate.received.size(), 4u);
+    EXPECT_EQ (delegate.received[0][0].title, "GAIN");
+    EXPECT_EQ (delegate.received[0][0].parameter, parameter (Index::InputGain));
+    EXPECT_FLOAT_EQ (processor.plain ("InputGain"), 0.0f);
 }
 
 TEST_F (ControlsTest, RightClickWithoutDelegateDoesNothing)
@@ -219,7 +267,7 @@ TEST_F (ControlsTest, RightClickWithoutDelegateDoesNothing)
     SliderContainer slider (parameter (Index::InputGain), "GAIN", {});
     slider.attach (processor.state);
     Window window (slider);
-    click (slider.slider, { 5, 5 }, true);
+    click (slider.slider, {5, 5}, true);
     EXPECT_FLOAT_EQ (processor.plain ("InputGain"), 0.0f);
 }
 
@@ -255,7 +303,7 @@ TEST_F (ControlsTest, SliderLayoutLeavesCaptionAndMargins)
 
 TEST_F (ControlsTest, RadioLayoutStacksOrLinesUpTheButtons)
 {
-    RadioContainer radio (parameter (Index::LfoWaveform), "SHAPE", { "sin", "tri", "saw", "isaw", "sqr", "rand" });
+    RadioContainer radio (parameter (Index::LfoWaveform), "SHAPE", {"sin", "tri", "saw", "isaw", "sqr", "rand"});
     radio.setBounds (0, 0, 90, 240);
     const auto lt = UIMetrics::lineThickness();
     const auto spacing = 0.5f * lt;
@@ -286,7 +334,7 @@ TEST_F (ControlsTest, ColourAndDisabledStateReachTheLooks)
     EXPECT_TRUE (knob.look.disabled);
     EXPECT_TRUE (knob.disabled);
 
-    RadioContainer radio (parameter (Index::LfoSyncMode), "SYNC", { "FREE", "BEAT" });
+    RadioContainer radio (parameter (Index::LfoSyncMode), "SYNC", {"FREE", "BEAT"});
     radio.setColour (0xff54bd61);
     radio.setDisabled (true);
     EXPECT_EQ (radio.look.accentColour, 0xff54bd61u);
@@ -304,22 +352,22 @@ TEST (ContainerBuilderTest, BuildsTheKindsOfThisDesignAndNothingForOthers)
         int kind;
         bool (*isExpected) (UIContainer*);
     } kinds[] = {
-        { ContainerKind::slider,
-          [] (UIContainer* c) { return dynamic_cast<SliderContainer*> (c) && ! dynamic_cast<KnobContainer*> (c); } },
-        { ContainerKind::knob, [] (UIContainer* c) { return dynamic_cast<KnobContainer*> (c) != nullptr; } },
-        { ContainerKind::onOff, [] (UIContainer* c) { return dynamic_cast<OnOffContainer*> (c) != nullptr; } },
-        { ContainerKind::radio, [] (UIContainer* c) { return dynamic_cast<RadioContainer*> (c) != nullptr; } },
+        {ContainerKind::slider,
+         [] (UIContainer* c) { return dynamic_cast<SliderContainer*> (c) && !dynamic_cast<KnobContainer*> (c); }},
+        {ContainerKind::knob, [] (UIContainer* c) { return dynamic_cast<KnobContainer*> (c) != nullptr; }},
+        {ContainerKind::onOff, [] (UIContainer* c) { return dynamic_cast<OnOffContainer*> (c) != nullptr; }},
+        {ContainerKind::radio, [] (UIContainer* c) { return dynamic_cast<RadioContainer*> (c) != nullptr; }},
     };
     for (const auto& k : kinds)
     {
-        std::unique_ptr<UIContainer> container (builder.build (gain, "Gain", k.kind, {}, { "a", "b" }, {}));
+        std::unique_ptr<UIContainer> container (builder.build (gain, "Gain", k.kind, {}, {"a", "b"}, {}));
         ASSERT_NE (container, nullptr) << k.kind;
         EXPECT_TRUE (k.isExpected (container.get())) << k.kind;
         EXPECT_EQ (container->caption, "GAIN");
         EXPECT_EQ (container->parameter, gain);
     }
 
-    for (int kind : { -1, 3, 5, 7, 13, 25, 26, 1000 })
+    for (int kind : {-1, 3, 5, 7, 13, 25, 26, 1000})
         EXPECT_EQ (builder.build (gain, "", kind, {}, {}, {}), nullptr) << kind;
 }
 
@@ -328,7 +376,7 @@ TEST (ContainerBuilderTest, PadKindsWithoutTheirSecondAxisAreRefused)
     OrvaleFilterParameterList list;
     ContainerBuilder builder;
     const auto* frequency = list.getParameter (Index::Frequency);
-    for (int kind : { 1, 6, ContainerKind::filterXYPad })
+    for (int kind : {1, 6, ContainerKind::filterXYPad})
         EXPECT_THROW (builder.build (frequency, "", kind, {}, {}, {}), std::out_of_range) << kind;
-    EXPECT_THROW (builder.build (frequency, "", 10, { frequency, frequency }, {}, {}), std::out_of_range);
+    EXPECT_THROW (builder.build (frequency, "", 10, {frequency, frequency}, {}, {}), std::out_of_range);
 }

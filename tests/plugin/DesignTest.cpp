@@ -1,10 +1,10 @@
 #include "params/OrvaleFilterParameterList.h"
 #include "ui/containers/UIContainer.h"
 #include "ui/design/FilterDesign.h"
-#include "ui/editor/Page.h"
-#include "ui/editor/Section.h"
-#include "ui/editor/UIMetrics.h"
-#include "ui/look/SharedTypeface.h"
+#include "ui/design/Page.h"
+#include "ui/design/Section.h"
+#include "ui/theme/UIMetrics.h"
+#include "ui/theme/SharedTypeface.h"
 
 #include <gtest/gtest.h>
 

@@ -123,6 +123,32 @@ TEST (SaveAsDialog, SaveIsEnabledExactlyWhileThereIsANameAndReturnSaves)
     EXPECT_FALSE (dialog.isVisible());
 }
 
+TEST (SaveAsDialog, NamesThatAreEmptyOnceMadeLegalAreRefused)
+{
+    RecordingSaveAs delegate;
+    SaveAsDialog dialog (&delegate);
+    auto& field = dialog.getNameField();
+    dialog.setVisible (true);
+
+    const juce::String refused[] = {"   ", "..", "\\", "/", " . / .. ", juce::String ("\t") + "\n"};
+
+    for (const auto& typed : refused)
+    {
+        field.setText (typed, juce::sendNotification);
+        settle();
+        EXPECT_FALSE (dialog.getSaveButton().isEnabled()) << typed;
+        field.onReturnKey();
+        dialog.getSaveButton().triggerClick();
+        settle();
+        EXPECT_TRUE (delegate.saves.empty()) << typed;
+        EXPECT_TRUE (dialog.isVisible()) << "the dialog stays open for another name";
+    }
+
+    field.setText ("..x", juce::sendNotification);
+    settle();
+    EXPECT_TRUE (dialog.getSaveButton().isEnabled());
+}
+
 TEST (SaveAsDialog, SaveSendsTheSelectedTagsAndCancelSendsNothing)
 {
     RecordingSaveAs delegate;

@@ -1,7 +1,54 @@
+#include "params/OrvaleFilterParameterList.h"
 #include "processor/FilterProcessor.h"
+#include "ui/displays/FilterContainer.h"
 #include "ui/editor/FilterEditor.h"
+#include "ui/design/Section.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+
+namespace
+{
+bool near (juce::Colour a, juce::Colour b, int tolerance)
+{
+    return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance &&
+           std::abs (a.getBlue() - b.getBlue()) <= tolerance;
+}
+
+/** How many pixels of the area are within tolerance of the colour. */
+int countNear (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour, int tolerance)
+{
+    int count = 0;
+    area = area.getIntersection (image.getBounds());
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (near (image.getPixelAt (x, y), colour, tolerance))
+                ++count;
+
+    return count;
+}
+
+/** Visible on the picture: it and every parent up to the editor are visible. */
+bool visibleWithin (const juce::Component& component, const juce::Component& top)
+{
+    for (auto* c = &component; c != nullptr && c != &top; c = c->getParentComponent())
+        if (!c->isVisible())
+            return false;
+
+    return true;
+}
+
+void forEachChild (juce::Component& parent, const std::function<void (juce::Component&)>& visit)
+{
+    for (auto* child : parent.getChildren())
+    {
+        visit (*child);
+        forEachChild (*child, visit);
+    }
+}
+} // namespace
 
 TEST (EditorSnapshotTest, WritesThePictureOfTheDefaultEditor)
 {
@@ -28,6 +75,37 @@ TEST (EditorSnapshotTest, WritesThePictureOfTheDefaultEditor)
 
     // Read it back: the picture is what a person would look at, so it must decode.
     const auto decoded = juce::ImageFileFormat::loadFrom (file);
-    EXPECT_EQ (decoded.getWidth(), 880);
-    EXPECT_EQ (decoded.getHeight(), 390);
+    ASSERT_EQ (decoded.getWidth(), 880);
+    ASSERT_EQ (decoded.getHeight(), 390);
+
+    // What a glance checks: every section title is written in its section's
+    // colour, and the pad shows the filter's curve across its width.
+    int titles = 0;
+    forEachChild (editor,
+                  [&] (juce::Component& component)
+                  {
+                      auto* section = dynamic_cast<Section*> (&component);
+
+                      if (section == nullptr || !visibleWithin (section->titleLabel, editor))
+                          return;
+
+                      ++titles;
+                      const auto area =
+                          editor.getLocalArea (&section->titleLabel, section->titleLabel.getLocalBounds());
+                      EXPECT_GE (countNear (decoded, area, juce::Colour (section->colour), 40), 20)
+                          << section->name << " title in its colour";
+                  });
+    EXPECT_GE (titles, 3);
+
+    auto* pad = dynamic_cast<FilterContainer*> (editor.getContainer (OrvaleFilterParameterList::Frequency));
+    ASSERT_NE (pad, nullptr);
+    const auto padArea = editor.getLocalArea (&pad->getView(), pad->getView().getLocalBounds());
+    ASSERT_GT (padArea.getWidth(), 100);
+    int columnsWithCurve = 0;
+
+    for (int x = padArea.getX() + 2; x < padArea.getRight() - 2; ++x)
+        if (countNear (decoded, {x, padArea.getY(), 1, padArea.getHeight()}, juce::Colours::white, 30) > 0)
+            ++columnsWithCurve;
+
+    EXPECT_GT (columnsWithCurve, 9 * (padArea.getWidth() - 4) / 10) << "the response curve runs across the pad";
 }

@@ -6,9 +6,9 @@
 #include "ui/containers/RadioContainer.h"
 #include "ui/containers/SliderContainer.h"
 #include "ui/editor/FilterEditor.h"
-#include "ui/editor/Page.h"
-#include "ui/editor/Section.h"
-#include "ui/editor/UIMetrics.h"
+#include "ui/design/Page.h"
+#include "ui/design/Section.h"
+#include "ui/theme/UIMetrics.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +51,10 @@ TEST (EditorSizeTest, OpeningWidthIsLimitedToFourFifthsOfTheDisplay)
 {
     EXPECT_FLOAT_EQ (Editor::computeOpeningWidth (880, 1920), 880.0f);
     EXPECT_FLOAT_EQ (Editor::computeOpeningWidth (880, 1000), 800.0f);
-    EXPECT_EQ ((int) (800.0f * 390.0f / 880.0f), 354);
+    // On a display 1000 pixels wide the editor opens 800 by 354: the design's shape kept.
+    const auto narrowWidth = Editor::computeOpeningWidth (880, 1000);
+    EXPECT_EQ ((int) Editor::computeOpeningHeight (narrowWidth, 880, 390), 354);
+    EXPECT_EQ ((int) Editor::computeOpeningHeight (Editor::computeOpeningWidth (880, 1920), 880, 390), 390);
 }
 
 TEST_F (EditorTest, OpensAtTheDesignSizeWithZoomLimitsAndAFixedAspectRatio)
@@ -74,10 +77,10 @@ TEST_F (EditorTest, OpensAtTheDesignSizeWithZoomLimitsAndAFixedAspectRatio)
     const struct
     {
         int width, height, expectedWidth, expectedHeight;
-    } drags[] = { { 3000, 3000, 1320, 585 }, { 100, 100, 704, 312 }, { 1100, 390, 1100, 487 } };
+    } drags[] = {{3000, 3000, 1320, 585}, {100, 100, 704, 312}, {1100, 390, 1100, 487}};
     for (const auto& d : drags)
     {
-        editor->setBoundsConstrained ({ 0, 0, d.width, d.height });
+        editor->setBoundsConstrained ({0, 0, d.width, d.height});
         EXPECT_NEAR (editor->getWidth(), d.expectedWidth, 1) << d.width << "x" << d.height;
         EXPECT_NEAR (editor->getHeight(), d.expectedHeight, 1) << d.width << "x" << d.height;
     }
@@ -123,14 +126,14 @@ TEST_F (EditorTest, MetricsAndSectionLayoutFollowTheDesign)
 TEST_F (EditorTest, CaptionsAreUpperCaseAndHiddenWhereTheControlSpeaksForItself)
 {
     auto editor = open();
-    for (int index : { Index::FilterType, Index::DoubleFilter, Index::LfoWaveform })
+    for (int index : {Index::FilterType, Index::DoubleFilter, Index::LfoWaveform})
     {
         auto* container = editor->getContainer (index);
         ASSERT_NE (container, nullptr) << index;
         EXPECT_FALSE (container->captionLabel.isVisible()) << index;
         EXPECT_EQ (container->labelHeight, 0) << index;
     }
-    for (int index : { Index::InputGain, Index::EnvelopeAttack, Index::LfoSyncMode, Index::EffectDryWet })
+    for (int index : {Index::InputGain, Index::EnvelopeAttack, Index::LfoSyncMode, Index::EffectDryWet})
     {
         auto* container = editor->getContainer (index);
         ASSERT_NE (container, nullptr) << index;
@@ -153,10 +156,11 @@ TEST_F (EditorTest, SyncModeSwitchesRateAndOffsetWithinOneTick)
     auto* syncRate = editor->getContainer (Index::LfoSyncRate);
     auto* offset = editor->getContainer (Index::LfoOffset);
 
-    auto expectMode = [&] (bool beat) {
-        EXPECT_EQ (rate->isVisible(), ! beat);
+    auto expectMode = [&] (bool beat)
+    {
+        EXPECT_EQ (rate->isVisible(), !beat);
         EXPECT_EQ (syncRate->isVisible(), beat);
-        EXPECT_EQ (offset->disabled, ! beat);
+        EXPECT_EQ (offset->disabled, !beat);
         EXPECT_EQ (rate->getBounds(), syncRate->getBounds());
     };
 
@@ -166,7 +170,7 @@ TEST_F (EditorTest, SyncModeSwitchesRateAndOffsetWithinOneTick)
     setPlain (processor, "LfoSyncMode", beatAtStart ? 0.0f : 1.0f);
     expectMode (beatAtStart); // nothing moves outside the timer
     editor->timerCallback();
-    expectMode (! beatAtStart);
+    expectMode (!beatAtStart);
 
     // Host automation may arrive on the audio thread.
     std::thread host ([this, beatAtStart] { setPlain (processor, "LfoSyncMode", beatAtStart ? 1.0f : 0.0f); });
@@ -193,7 +197,7 @@ TEST_F (EditorTest, ParameterListenersOnlyStoreValuesWithoutAllocating)
     auto editor = open();
     auto* shape = dynamic_cast<RadioContainer*> (editor->getContainer (Index::LfoWaveform));
     ASSERT_NE (shape, nullptr);
-    const juce::String ids[] = { "LfoSyncMode", "LfoWaveform", "FilterType", "DoubleFilter", "Frequency" };
+    const juce::String ids[] = {"LfoSyncMode", "LfoWaveform", "FilterType", "DoubleFilter", "Frequency"};
 
     size_t allocations = 0;
     {
@@ -238,19 +242,45 @@ TEST_F (EditorTest, RightClickOnAttackOpensTheOverlayAndReturnSetsTheValue)
     EXPECT_FALSE (overlay.isVisible());
 
     // A container without caption is titled from its parameter id.
-    click (*editor->getContainer (Index::DoubleFilter), { 5, 5 }, true);
+    click (*editor->getContainer (Index::DoubleFilter), {5, 5}, true);
     EXPECT_EQ (overlay.rows[0]->titleLabel.getText(), "DOUBLE FILTER");
+    editor->removeFromDesktop();
+}
+
+TEST_F (EditorTest, RightClickBesideTheNarrowSlidersOpensTheOverlay)
+{
+    auto editor = open();
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    auto& overlay = *editor->controlEditorOverlay;
+
+    for (const auto index : {Index::InputGain, Index::Sensibility, Index::OutputGain, Index::EffectDryWet})
+    {
+        auto* container = dynamic_cast<SliderContainer*> (editor->getContainer (index));
+        ASSERT_NE (container, nullptr) << index;
+        const auto slider = container->slider.getBounds();
+        ASSERT_GT (slider.getX(), 2) << index;
+
+        overlay.setVisible (false);
+        click (*container, {slider.getX() / 2, slider.getCentreY()}, true);
+        ASSERT_TRUE (overlay.isVisible()) << index;
+        EXPECT_TRUE (overlay.rows[0]->isVisible()) << index;
+        EXPECT_FALSE (overlay.rows[1]->isVisible()) << "one parameter, one row: " << index;
+        EXPECT_EQ (overlay.rows[0]->titleLabel.getText(), container->getRequestTitle()) << index;
+    }
+
     editor->removeFromDesktop();
 }
 
 TEST_F (EditorTest, TypedValuesReachTheHostParametersThroughTheirMappings)
 {
     auto editor = open();
-    auto type = [&editor] (int index, const char* title, const char* text) {
+    auto type = [&editor] (int index, const char* title, const char* text)
+    {
         ControlEditorRequest request;
         request.title = title;
         request.parameter = editor->processor.getParameterList().getRangedParameter ((uint64_t) index);
-        editor->controlEditorRequested ({ request });
+        editor->controlEditorRequested ({request});
         auto& row = *editor->controlEditorOverlay->rows[0];
         row.valueEditor.setText (text, juce::sendNotification);
         row.valueEditor.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
@@ -272,7 +302,7 @@ TEST_F (EditorTest, ReopeningRestoresTheLastSize)
 {
     {
         auto editor = open();
-        editor->setBoundsConstrained ({ 0, 0, 1100, 488 });
+        editor->setBoundsConstrained ({0, 0, 1100, 488});
     }
     const auto width = processor.savedEditorWidth;
     const auto height = processor.savedEditorHeight;
@@ -289,7 +319,8 @@ TEST_F (EditorTest, OpeningAndClosingFiftyTimesLeaksNothingAndLeavesTheParameter
     for (auto* parameter : processor.getParameters())
         before.push_back (parameter->getValue());
 
-    auto cycle = [this] {
+    auto cycle = [this]
+    {
         auto editor = open();
         editor->timerCallback();
         juce::Image image (juce::Image::ARGB, 100, 50, true);
@@ -298,7 +329,8 @@ TEST_F (EditorTest, OpeningAndClosingFiftyTimesLeaksNothingAndLeavesTheParameter
     };
     // Components post messages (repaints, focus changes) that a host's message
     // loop would deliver; deliver them too, or the queue itself looks like a leak.
-    auto heapAfter = [&cycle] (int count) {
+    auto heapAfter = [&cycle] (int count)
+    {
         for (int i = 0; i < count; ++i)
             cycle();
         juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
@@ -326,20 +358,20 @@ class TwoPageDesign : public PluginDesign
 {
 public:
     TwoPageDesign()
-        : first ({ { { { Index::InputGain, 1.0f, 0.0f, 1.0f } }, 1.0f } }, "in", 0xff54bd61, {})
-        , second ({ { { { Index::OutputGain, 1.0f, 0.0f, 1.0f } }, 1.0f } }, "out", 0xff808080, {})
-        , firstPage ({ { &first, 1.0f, 0, 1.0f } }, "MAIN")
-        , secondPage ({ { &second, 1.0f, 0, 1.0f } }, "MORE")
+        : first ({{{{Index::InputGain, 1.0f, 0.0f, 1.0f}}, 1.0f}}, "in", 0xff54bd61, {})
+        , second ({{{{Index::OutputGain, 1.0f, 0.0f, 1.0f}}, 1.0f}}, "out", 0xff808080, {})
+        , firstPage ({{&first, 1.0f, 0, 1.0f}}, "MAIN")
+        , secondPage ({{&second, 1.0f, 0, 1.0f}}, "MORE")
     {
     }
 
-    std::vector<Page*> getPages() override { return { &firstPage, &secondPage }; }
+    std::vector<Page*> getPages() override { return {&firstPage, &secondPage}; }
     std::map<int, ControlDescriptor> getControlDescriptors() override
     {
         ControlDescriptor slider;
         slider.kind = ContainerKind::slider;
         slider.caption = "gain";
-        return { { Index::InputGain, slider }, { Index::OutputGain, slider } };
+        return {{Index::InputGain, slider}, {Index::OutputGain, slider}};
     }
     juce::XmlElement* getMakerLogo() override { return nullptr; }
 
@@ -362,7 +394,8 @@ TEST_F (EditorTest, ChosenPageSurvivesReopeningTheEditor)
         // The selector takes its own strip under the header.
         EXPECT_GT (UIMetrics::pageSelectorUnit, 0.0f);
         EXPECT_EQ (editor.pageSelector->getY(), (int) UIMetrics::headerHeight());
-        EXPECT_EQ (editor.design->pages[1]->getY(), (int) (UIMetrics::headerHeight() + UIMetrics::pageSelectorHeight()));
+        EXPECT_EQ (editor.design->pages[1]->getY(),
+                   (int) (UIMetrics::headerHeight() + UIMetrics::pageSelectorHeight()));
 
         editor.pageSelector->buttons[1]->triggerClick();
         juce::MessageManager::getInstance()->runDispatchLoopUntil (50);

@@ -190,6 +190,13 @@ TEST (FactoryArchive, PresetsDoWhatTheirNamesSay)
          [=] (auto& v) { return v["FilterType"] == highPass && v["LfoAmount"] == 0 && v["EnvelopeAmount"] == 0; }},
         {"Band pass",
          [=] (auto& v) { return v["FilterType"] == bandPass && v["LfoAmount"] == 0 && v["EnvelopeAmount"] == 0; }},
+        {"Mid band",
+         [=] (auto& v)
+         {
+             // The mids lifted out of the whole signal: the band over the dry sound.
+             return v["FilterType"] == bandPass && v["Frequency"] >= 500 && v["Frequency"] <= 2500 &&
+                    v["EffectDryWet"] > 0 && v["EffectDryWet"] < 100 && v["LfoAmount"] == 0 && v["EnvelopeAmount"] == 0;
+         }},
         {"Low pass",
          [=] (auto& v) { return v["FilterType"] == lowPass && v["LfoAmount"] == 0 && v["EnvelopeAmount"] == 0; }},
         {"Notch driver", [=] (auto& v) { return v["FilterType"] == notch && v["InputGain"] > 0; }},
@@ -223,6 +230,29 @@ TEST (FactoryArchive, PresetsDoWhatTheirNamesSay)
         auto values = readFactoryPreset (name);
         ASSERT_EQ (values.size(), 18u) << name;
         EXPECT_TRUE (check (values)) << name;
+    }
+}
+
+TEST (FactoryArchive, EveryPresetIsASoundOfItsOwn)
+{
+    // Two presets that differ only in resonance or level are one sound twice.
+    const juce::StringArray sameSound {"Resonance", "InputGain", "OutputGain"};
+
+    for (int a = 0; a < factoryNames.size(); ++a)
+    {
+        const auto first = readFactoryPreset (factoryNames[a]);
+
+        for (int b = a + 1; b < factoryNames.size(); ++b)
+        {
+            const auto second = readFactoryPreset (factoryNames[b]);
+            juce::StringArray differences;
+
+            for (const auto& [id, value] : first)
+                if (!sameSound.contains (id) && (second.count (id) == 0 || second.at (id) != value))
+                    differences.add (id);
+
+            EXPECT_FALSE (differences.isEmpty()) << factoryNames[a] << " and " << factoryNames[b];
+        }
     }
 }
 
@@ -330,9 +360,11 @@ TEST (FactoryPresetsInProcessor, EveryPresetKeepsASaneLevel)
                 finite = finite && std::isfinite (buffer.getSample (channel, i));
 
         ASSERT_TRUE (finite);
-        const auto outputLevel = rms (buffer);
-        EXPECT_LT (outputLevel, inputLevel * 2.0f) << "more than 6 dB louder than what goes in";
-        EXPECT_GT (outputLevel, inputLevel * 0.25f) << "more than 12 dB quieter than what goes in";
+        // Every preset sits between -7 and +3 dB of what goes in, counted in
+        // whole decibels: switching presets never jumps by more than ten.
+        const auto gainInDecibels = juce::Decibels::gainToDecibels (rms (buffer) / inputLevel);
+        EXPECT_LT (gainInDecibels, 3.5f) << "louder than what goes in by more than 3 dB";
+        EXPECT_GE (gainInDecibels, -7.5f) << "quieter than what goes in by more than 7 dB";
         EXPECT_LE (buffer.getMagnitude (0, buffer.getNumSamples()), 2.0f);
     }
 }

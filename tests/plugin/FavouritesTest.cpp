@@ -197,6 +197,61 @@ TEST_F (FavouritesTest, UserFavouritesSurviveARescan)
     EXPECT_EQ (storedFavourites(), "USER/MINE\n");
 }
 
+TEST_F (FavouritesTest, EveryLegalNameComesBackAsAFavourite)
+{
+    // A '"' once opened a quoted part on reading and swallowed the favourites
+    // after it; a typed '/' is dropped from the name, and other scripts pass as they are.
+    const juce::String typedNames[] = {
+        "Say \"hi\"",
+        "\"",
+        "Open \" quote",
+        "a/b",
+        juce::String::fromUTF8 ("Cr\xc3\xa8me br\xc3\xbbl\xc3\xa9e"),
+        juce::String::fromUTF8 ("\xe6\x97\xa5\xe6\x9c\xac"),
+        "Zebra",
+    };
+
+    juce::StringArray favourites;
+    {
+        auto processor = startProcessor();
+        auto& library = *processor->presetLibrary;
+        library.reloadFavourites();
+
+        for (const auto& typed : typedNames)
+            ASSERT_TRUE (library.savePresetAs (typed, {})) << typed;
+
+        for (auto* preset : library.presets)
+            if (preset->isUser || preset->name == "WHA-HA")
+                preset->setFavourite (true);
+
+        library.favouritesChanged();
+
+        for (auto* preset : library.presets)
+            if (preset->isFavourite)
+                favourites.add (preset->name);
+    }
+
+    ASSERT_EQ (favourites.size(), 8);
+    EXPECT_TRUE (favourites.contains ("AB"));
+    EXPECT_TRUE (favourites.contains ("SAY \"HI\""));
+
+    auto processor = startProcessor();
+    auto& library = *processor->presetLibrary;
+    library.reloadFavourites();
+
+    juce::StringArray readBack;
+
+    for (auto* preset : library.presets)
+        if (preset->isFavourite)
+            readBack.add (preset->name);
+
+    EXPECT_EQ (readBack, favourites);
+
+    // And they survive the next save.
+    library.favouritesChanged();
+    EXPECT_EQ (juce::StringArray::fromLines (storedFavourites().trimEnd()).size(), 8);
+}
+
 TEST (PresetLibraryThreads, AudioKeepsRunningWhilePresetsAndFavouritesChange)
 {
     ScopedTemporaryHome home;

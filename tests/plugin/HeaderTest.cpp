@@ -1,5 +1,5 @@
 #include "HeaderTestFixture.h"
-#include "ui/editor/UIMetrics.h"
+#include "ui/theme/UIMetrics.h"
 #include "ui/presets/UndoPath.h"
 
 namespace

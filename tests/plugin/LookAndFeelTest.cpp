@@ -1,7 +1,7 @@
-#include "ui/editor/UIMetrics.h"
+#include "ui/theme/UIMetrics.h"
 #include "ui/look/ButtonLookAndFeel.h"
 #include "ui/look/PresetButtonLookAndFeel.h"
-#include "ui/look/SharedTypeface.h"
+#include "ui/theme/SharedTypeface.h"
 #include "ui/look/SliderLookAndFeel.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "processor/FilterProcessor.h"
 #include "ui/displays/PeakMeterContainer.h"
 #include "ui/displays/PeakMeterView.h"
-#include "ui/editor/UIMetrics.h"
+#include "ui/theme/UIMetrics.h"
 
 #include <gtest/gtest.h>
 

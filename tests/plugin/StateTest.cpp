@@ -283,6 +283,8 @@ TEST_F (StateTest, ValuesSetBeforeTheFirstPrepareWinOverTheInitialPreset)
         FilterProcessor processor;
         setPlain (processor, "FilterType", c.filterType);
         setPlain (processor, "OutputGain", c.outputGain);
+        // The state's timer writes the host's values into its tree, through the undo manager.
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (400);
         processor.prepareToPlay (48000.0, 512);
 
         EXPECT_EQ (value (processor, "FilterType"), c.filterType);
@@ -297,6 +299,8 @@ TEST_F (StateTest, ValuesSetBeforeTheFirstPrepareWinOverTheInitialPreset)
         EXPECT_EQ (xml->getStringAttribute ("PresetName"), "DEFAULT");
         EXPECT_EQ (xml->getBoolAttribute ("HasPresetBeenModified"), c.modified);
         EXPECT_EQ (xml->getChildByAttribute ("id", "FilterType")->getDoubleAttribute ("value"), c.filterType);
+
+        EXPECT_FALSE (processor.undoManager.canUndo()) << "the host's values are where the history starts";
 
         // A later prepare (the host re-activating) leaves the values alone as well.
         processor.prepareToPlay (44100.0, 256);

@@ -2,11 +2,11 @@
 
 #include "params/Parameter.h"
 #include "params/ParameterUI.h"
+#include "ui/containers/ContainerKind.h"
 #include "ui/containers/KnobContainer.h"
 #include "ui/containers/OnOffContainer.h"
 #include "ui/containers/RadioContainer.h"
 #include "ui/containers/SliderContainer.h"
-#include "ui/design/ControlDescriptor.h"
 #include "ui/displays/FilterContainer.h"
 #include "ui/displays/PeakMeterContainer.h"
 

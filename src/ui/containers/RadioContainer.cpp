@@ -1,7 +1,7 @@
 #include "ui/containers/RadioContainer.h"
 
 #include "params/Parameter.h"
-#include "ui/editor/UIMetrics.h"
+#include "ui/theme/UIMetrics.h"
 
 RadioContainer::RadioContainer (const ParameterBase* parameterToShow, const juce::String& captionText,
                                 std::vector<std::string> itemLabels)

@@ -2,7 +2,7 @@
 
 #include "params/Parameter.h"
 #include "processor/PluginProcessor.h"
-#include "ui/editor/UIMetrics.h"
+#include "ui/theme/UIMetrics.h"
 
 SliderContainer::SliderContainer (const ParameterBase* parameterToShow, const juce::String& captionText,
                                   std::vector<std::string> itemLabels)

@@ -1,9 +1,9 @@
 #include "ui/containers/UIContainer.h"
 
 #include "params/Parameter.h"
-#include "ui/editor/UIMetrics.h"
-#include "ui/look/IconPath.h"
-#include "ui/look/SharedTypeface.h"
+#include "ui/theme/UIMetrics.h"
+#include "ui/theme/IconPath.h"
+#include "ui/theme/SharedTypeface.h"
 
 UIContainer::UIContainer (const ParameterBase* parameterToShow, const juce::String& captionText)
     : parameter (parameterToShow)
@@ -13,16 +13,21 @@ UIContainer::UIContainer (const ParameterBase* parameterToShow, const juce::Stri
     captionLabel.setJustificationType (juce::Justification::centred);
     addAndMakeVisible (captionLabel);
 
-    // Right-clicks on the control inside must reach the container too. The
-    // container itself lets its own clicks through, so that a click on its bare
-    // margin is not reported twice (directly and as listener).
-    setInterceptsMouseClicks (false, true);
-    addMouseListener (this, true);
+    // Right-clicks anywhere inside count: on the bare margins around the control
+    // (the container's own presses) and on the control and caption inside.
+    setInterceptsMouseClicks (true, true);
+    addMouseListener (&childPresses, true);
 }
 
 UIContainer::~UIContainer()
 {
-    removeMouseListener (this);
+    removeMouseListener (&childPresses);
+}
+
+void UIContainer::ChildPressForwarder::mouseDown (const juce::MouseEvent& event)
+{
+    if (event.eventComponent != &owner)
+        owner.mouseDown (event);
 }
 
 void UIContainer::setColour (uint32_t argb)
@@ -76,13 +81,13 @@ juce::String UIContainer::getRequestTitle() const
 
 void UIContainer::mouseDown (const juce::MouseEvent& event)
 {
-    if (! event.mods.isRightButtonDown() || delegate == nullptr || parameter == nullptr)
+    if (!event.mods.isRightButtonDown() || delegate == nullptr || parameter == nullptr)
         return;
 
     ControlEditorRequest request;
     request.title = getRequestTitle();
     request.parameter = dynamic_cast<const Parameter*> (parameter);
-    delegate->controlEditorRequested ({ request });
+    delegate->controlEditorRequested ({request});
 }
 
 void UIContainer::paint (juce::Graphics& g)
@@ -114,7 +119,7 @@ void UIContainer::paint (juce::Graphics& g)
     if (captionIcon != nullptr)
     {
         const auto icon = captionIcon->getPath (0.0f, 0.0f, (float) getWidth(), (float) labelHeight);
-        if (! icon.isEmpty())
+        if (!icon.isEmpty())
         {
             g.setColour (juce::Colours::white);
             g.strokePath (icon, juce::PathStrokeType (lineThickness, juce::PathStrokeType::curved,
@@ -125,7 +130,7 @@ void UIContainer::paint (juce::Graphics& g)
 
 void UIContainer::resized()
 {
-    if (! showLabel)
+    if (!showLabel)
     {
         labelHeight = 0;
         captionLabel.setBounds (0, 0, getWidth(), 0);

@@ -50,9 +50,9 @@ public:
     juce::String getRequestTitle() const;
 
     UIContainerDelegate* delegate = nullptr;
-    std::vector<bool> edgeMarks { false, false };
+    std::vector<bool> edgeMarks {false, false};
     bool needsTimerTick = false;
-    juce::Colour colour { 0xff00b8f8 };
+    juce::Colour colour {0xff00b8f8};
     int labelHeight = 24;
     bool showLabel = true;
     bool disabled = false;
@@ -65,4 +65,20 @@ public:
 protected:
     /** The value-tree state's parameter with this container's id, or null. */
     juce::RangedAudioParameter* findStateParameter (juce::AudioProcessorValueTreeState& state) const;
+
+private:
+    /** Hands the presses on the container's children to the container's mouseDown.
+        Presses on the container itself reach mouseDown directly, so they are left
+        out here: every press is seen exactly once. */
+    struct ChildPressForwarder : juce::MouseListener
+    {
+        explicit ChildPressForwarder (UIContainer& c)
+            : owner (c)
+        {
+        }
+        void mouseDown (const juce::MouseEvent& event) override;
+        UIContainer& owner;
+    };
+
+    ChildPressForwarder childPresses {*this};
 };

@@ -1,20 +1,10 @@
 #pragma once
 
+#include "ui/containers/ContainerKind.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
-
-/** Container kinds the builder knows for this product; other codes yield no control. */
-namespace ContainerKind
-{
-constexpr int none = -1;
-constexpr int slider = 0;
-constexpr int knob = 2;
-constexpr int onOff = 4;
-constexpr int filterXYPad = 9;
-constexpr int radio = 11;
-constexpr int peakMeter = 12;
-} // namespace ContainerKind
 
 /** How one parameter is shown: which control kind, with which caption and item labels. */
 struct ControlDescriptor

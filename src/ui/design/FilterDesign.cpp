@@ -2,9 +2,9 @@
 
 #include "OrvaleBinaryData.h"
 #include "params/OrvaleFilterParameterList.h"
-#include "ui/editor/Page.h"
-#include "ui/editor/Palette.h"
-#include "ui/editor/Section.h"
+#include "ui/design/Page.h"
+#include "ui/theme/Palette.h"
+#include "ui/design/Section.h"
 
 namespace
 {

@@ -2,8 +2,8 @@
 
 #include "dsp/BiquadCoefficients.h"
 #include "dsp/NoteConversion.h"
-#include "ui/editor/UIMetrics.h"
-#include "ui/look/SharedTypeface.h"
+#include "ui/theme/UIMetrics.h"
+#include "ui/theme/SharedTypeface.h"
 
 #include <cmath>
 #include <complex>

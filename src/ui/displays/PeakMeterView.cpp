@@ -1,7 +1,7 @@
 #include "ui/displays/PeakMeterView.h"
 
-#include "ui/editor/UIMetrics.h"
-#include "ui/look/SharedTypeface.h"
+#include "ui/theme/SharedTypeface.h"
+#include "ui/theme/UIMetrics.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include "ui/displays/XYControlView.h"
 
-#include "ui/editor/UIMetrics.h"
+#include "ui/theme/UIMetrics.h"
 
 void XYControlView::refresh()
 {

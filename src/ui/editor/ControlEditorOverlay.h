@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ui/editor/ControlEditorParameter.h"
-#include "ui/editor/Overlay.h"
+#include "ui/containers/Overlay.h"
 
 #include <memory>
 #include <utility>

@@ -2,8 +2,8 @@
 
 #include "params/Parameter.h"
 #include "params/ParameterKind.h"
-#include "ui/editor/Palette.h"
-#include "ui/look/SharedTypeface.h"
+#include "ui/theme/Palette.h"
+#include "ui/theme/SharedTypeface.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -20,7 +20,8 @@ float leadingNumber (const juce::String& text)
 {
     const auto s = text.trimStart().toStdString();
     size_t end = 0;
-    auto digitsFrom = [&s] (size_t i) {
+    auto digitsFrom = [&s] (size_t i)
+    {
         while (i < s.size() && s[i] >= '0' && s[i] <= '9')
             ++i;
         return i;
@@ -36,7 +37,7 @@ float leadingNumber (const juce::String& text)
         hasDigits = hasDigits || fractionEnd > end + 1;
         end = fractionEnd;
     }
-    if (! hasDigits)
+    if (!hasDigits)
         return 0.0f;
     if (end < s.size() && (s[end] == 'e' || s[end] == 'E'))
     {
@@ -102,7 +103,7 @@ juce::String ControlEditorParameter::unitFor (int kind, int flags)
         case ParameterKind::time:
             return "ms";
         case ParameterKind::degrees:
-        case 11:
+        case ParameterKind::angle:
             return juce::String::fromUTF8 ("\xc2\xb0");
         case ParameterKind::rate:
             return (flags & ParameterFlags::rateInHertz) != 0 ? "Hz" : "ms";
@@ -119,8 +120,8 @@ juce::String ControlEditorParameter::unitFor (int kind, int flags)
 
 bool ControlEditorParameter::showsPeriod() const
 {
-    return parameter != nullptr && parameter->kind == ParameterKind::rate
-           && (parameter->flags & ParameterFlags::rateInHertz) == 0;
+    return parameter != nullptr && parameter->kind == ParameterKind::rate &&
+           (parameter->flags & ParameterFlags::rateInHertz) == 0;
 }
 
 void ControlEditorParameter::setRequest (juce::RangedAudioParameter* newAdapter, const ControlEditorRequest& request)
@@ -180,7 +181,7 @@ void ControlEditorParameter::applyValue()
         value = mappingFunction != nullptr ? mappingFunction (displayStart, displayEnd, &value, 1)
                                            : (value - displayStart) / (displayEnd - displayStart);
     // A period of 0 ms asks for an endless rate: the range limits it like any other value.
-    if (! std::isnan (value))
+    if (!std::isnan (value))
         setPlainValue (juce::jlimit (std::numeric_limits<float>::lowest(), std::numeric_limits<float>::max(), value));
     if (delegate != nullptr)
         delegate->editingFinished();

@@ -3,10 +3,10 @@
 #include "params/Parameter.h"
 #include "params/ParameterList.h"
 #include "processor/PluginProcessor.h"
-#include "ui/editor/Page.h"
-#include "ui/editor/Palette.h"
-#include "ui/editor/Section.h"
-#include "ui/editor/UIMetrics.h"
+#include "ui/design/Page.h"
+#include "ui/theme/Palette.h"
+#include "ui/design/Section.h"
+#include "ui/theme/UIMetrics.h"
 
 namespace
 {
@@ -139,7 +139,7 @@ void Editor::buildContainers (ContainerBuilder& builder)
             for (const auto& item : page->items)
             {
                 auto* section = item.section;
-                if (section == nullptr || ! section->holds (parameter->index))
+                if (section == nullptr || !section->holds (parameter->index))
                     continue;
                 section->addAndMakeVisible (container);
                 section->containers[parameter->index] = container;
@@ -158,7 +158,8 @@ void Editor::buildContainers (ContainerBuilder& builder)
 
 void Editor::initialiseRules()
 {
-    auto currentValueOf = [this] (const char* id) {
+    auto currentValueOf = [this] (const char* id)
+    {
         auto* value = processor.valueTreeState.getRawParameterValue (juce::String::fromUTF8 (id));
         return value != nullptr ? (int) value->load() : 0;
     };
@@ -182,12 +183,17 @@ float Editor::computeOpeningWidth (int preferredWidth, int displayWidth)
     return juce::jmin ((float) preferredWidth, 0.8f * (float) displayWidth);
 }
 
+float Editor::computeOpeningHeight (float openingWidth, int preferredWidth, int preferredHeight)
+{
+    return openingWidth * (float) preferredHeight / (float) preferredWidth;
+}
+
 void Editor::setInitialSize()
 {
     auto w0 = (float) design->preferredWidth;
     if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
         w0 = computeOpeningWidth (design->preferredWidth, display->userArea.getWidth());
-    const auto h0 = w0 * (float) design->preferredHeight / (float) design->preferredWidth;
+    const auto h0 = computeOpeningHeight (w0, design->preferredWidth, design->preferredHeight);
 
     setResizable (true, true);
     setResizeLimits ((int) (design->minimumScale * (float) design->preferredWidth),
@@ -256,11 +262,11 @@ void Editor::collectRuleInputs()
             if (seen.contains (id))
                 continue;
             seen.add (id);
-            ruleInputs.push_back ({ id, &condition.currentValue, &rule->dirty });
+            ruleInputs.push_back ({id, &condition.currentValue, &rule->dirty});
         }
     }
     for (auto* rule : switchRules)
-        ruleInputs.push_back ({ juce::String::fromUTF8 (rule->parameterId), &rule->currentValue, &rule->dirty });
+        ruleInputs.push_back ({juce::String::fromUTF8 (rule->parameterId), &rule->currentValue, &rule->dirty});
 }
 
 void Editor::parameterChanged (const juce::String& parameterId, float newValue)
@@ -287,9 +293,9 @@ void Editor::applyRules()
 {
     for (auto* rule : enableRules)
     {
-        if (! rule->dirty.exchange (false))
+        if (!rule->dirty.exchange (false))
             continue;
-        const auto disabled = ! rule->isSatisfied();
+        const auto disabled = !rule->isSatisfied();
         for (auto index : rule->targets)
             if (auto* container = getContainer (index))
                 container->setDisabled (disabled);
@@ -297,7 +303,7 @@ void Editor::applyRules()
 
     for (auto* rule : switchRules)
     {
-        if (! rule->dirty.exchange (false))
+        if (!rule->dirty.exchange (false))
             continue;
         for (const auto& group : rule->groups)
             for (auto index : group)

@@ -47,6 +47,8 @@ public:
 
     /** The opening width: the preferred width, or 80 % of the display's usable width when that is less. */
     static float computeOpeningWidth (int preferredWidth, int displayWidth);
+    /** The opening height for an opening width: the design's aspect ratio kept. */
+    static float computeOpeningHeight (float openingWidth, int preferredWidth, int preferredHeight);
 
     /** The container of a parameter index, or null when it has none. */
     UIContainer* getContainer (int parameterIndex) const;

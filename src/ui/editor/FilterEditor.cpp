@@ -1,5 +1,6 @@
 #include "ui/editor/FilterEditor.h"
 
+#include "params/OrvaleFilterParameterList.h"
 #include "processor/PluginProcessor.h"
 #include "ui/containers/RadioContainer.h"
 #include "ui/containers/SliderContainer.h"
@@ -9,38 +10,33 @@
 
 namespace
 {
-namespace Index
-{
-constexpr int frequency = 0, inputGain = 2, sensibility = 3, filterType = 4, envelopeMeter = 8, lfoWaveform = 11,
-              lfoMeter = 16, doubleFilter = 17, outputGain = 18, effectDryWet = 19;
-}
+using Index = OrvaleFilterParameterList;
 } // namespace
 
 FilterEditor::FilterEditor (PluginProcessor& processorToShow)
     : Editor (processorToShow, new FilterDesign(), new ContainerBuilder())
 {
-    using namespace Index;
-
-    for (auto index : { envelopeMeter, lfoMeter, frequency, filterType, doubleFilter, lfoWaveform })
+    for (auto index : {Index::EnvelopeMeter, Index::LfoMeter, Index::Frequency, Index::FilterType, Index::DoubleFilter,
+                       Index::LfoWaveform})
         hideCaption (index);
 
-    for (auto index : { inputGain, sensibility, outputGain, effectDryWet })
+    for (auto index : {Index::InputGain, Index::Sensibility, Index::OutputGain, Index::EffectDryWet})
         if (auto* slider = dynamic_cast<SliderContainer*> (getContainer (index)))
         {
             slider->narrow = true;
             slider->resized();
         }
 
-    for (auto index : { filterType, lfoWaveform })
+    for (auto index : {Index::FilterType, Index::LfoWaveform})
         if (auto* radio = dynamic_cast<RadioContainer*> (getContainer (index)))
             radio->look.iconMode = true;
-    if (auto* radio = dynamic_cast<RadioContainer*> (getContainer (filterType)))
+    if (auto* radio = dynamic_cast<RadioContainer*> (getContainer (Index::FilterType)))
     {
         radio->horizontal = true;
         radio->resized();
     }
 
-    if (auto* meter = dynamic_cast<PeakMeterContainer*> (getContainer (envelopeMeter)))
+    if (auto* meter = dynamic_cast<PeakMeterContainer*> (getContainer (Index::EnvelopeMeter)))
     {
         auto& view = meter->getView();
         view.stereo = false;
@@ -50,7 +46,7 @@ FilterEditor::FilterEditor (PluginProcessor& processorToShow)
         view.fillFromBottom = true;
         meter->setShowsKeyMark (true);
     }
-    if (auto* meter = dynamic_cast<PeakMeterContainer*> (getContainer (lfoMeter)))
+    if (auto* meter = dynamic_cast<PeakMeterContainer*> (getContainer (Index::LfoMeter)))
     {
         auto& view = meter->getView();
         view.stereo = true;
@@ -71,7 +67,7 @@ FilterEditor::FilterEditor (PluginProcessor& processorToShow)
         resized();
     }
 
-    if (auto* pad = dynamic_cast<FilterContainer*> (getContainer (frequency)))
+    if (auto* pad = dynamic_cast<FilterContainer*> (getContainer (Index::Frequency)))
     {
         filterView = &pad->getView();
         if (auto* value = processor.valueTreeState.getRawParameterValue ("FilterType"))
@@ -153,4 +149,3 @@ void FilterEditor::hideCaption (int parameterIndex)
         container->resized();
     }
 }
-

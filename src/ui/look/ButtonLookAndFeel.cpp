@@ -1,7 +1,7 @@
 #include "ui/look/ButtonLookAndFeel.h"
 
-#include "ui/editor/UIMetrics.h"
-#include "ui/look/SharedTypeface.h"
+#include "ui/theme/UIMetrics.h"
+#include "ui/theme/SharedTypeface.h"
 
 #include <cmath>
 

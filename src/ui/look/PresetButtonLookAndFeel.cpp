@@ -1,7 +1,7 @@
 #include "ui/look/PresetButtonLookAndFeel.h"
 
-#include "ui/editor/UIMetrics.h"
-#include "ui/look/SharedTypeface.h"
+#include "ui/theme/UIMetrics.h"
+#include "ui/theme/SharedTypeface.h"
 
 namespace
 {

@@ -1,8 +1,8 @@
 #include "ui/look/SliderLookAndFeel.h"
 
 #include "params/Parameter.h"
-#include "ui/editor/UIMetrics.h"
-#include "ui/look/SharedTypeface.h"
+#include "ui/theme/UIMetrics.h"
+#include "ui/theme/SharedTypeface.h"
 
 namespace
 {

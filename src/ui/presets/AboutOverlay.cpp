@@ -1,6 +1,6 @@
 #include "ui/presets/AboutOverlay.h"
 
-#include "ui/look/SharedTypeface.h"
+#include "ui/theme/SharedTypeface.h"
 #include "ui/presets/MakerAddresses.h"
 
 AboutOverlay::AboutOverlay (const juce::XmlElement* appLogo, juce::Image secondaryImage)

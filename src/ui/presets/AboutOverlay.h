@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/editor/Overlay.h"
+#include "ui/containers/Overlay.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

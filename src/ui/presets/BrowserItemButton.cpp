@@ -2,7 +2,7 @@
 
 #include "presets/Preset.h"
 #include "presets/PresetCategory.h"
-#include "ui/editor/UIMetrics.h"
+#include "ui/theme/UIMetrics.h"
 #include "ui/presets/PresetPackPath.h"
 #include "ui/presets/StarPath.h"
 

@@ -2,7 +2,7 @@
 
 #include "presets/Preset.h"
 #include "presets/PresetCategory.h"
-#include "ui/look/SharedTypeface.h"
+#include "ui/theme/SharedTypeface.h"
 
 BrowserListBoxItem::BrowserListBoxItem (BrowserListBoxItemDelegate* d)
     : delegate (d)

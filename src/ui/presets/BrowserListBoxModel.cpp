@@ -1,6 +1,6 @@
 #include "ui/presets/BrowserListBoxModel.h"
 
-#include "ui/editor/Palette.h"
+#include "ui/theme/Palette.h"
 
 BrowserListBoxModel::BrowserListBoxModel (bool listsCategories)
     : categories (listsCategories)

@@ -1,6 +1,6 @@
 #include "ui/presets/CategoriesSelector.h"
 
-#include "ui/editor/Palette.h"
+#include "ui/theme/Palette.h"
 
 void CategoriesSelector::setTags (const juce::StringArray& tags)
 {

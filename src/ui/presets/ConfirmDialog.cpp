@@ -1,6 +1,6 @@
 #include "ui/presets/ConfirmDialog.h"
 
-#include "ui/editor/Palette.h"
+#include "ui/theme/Palette.h"
 
 ConfirmDialog::ConfirmDialog (ConfirmDialogDelegate* d)
     : delegate (d)

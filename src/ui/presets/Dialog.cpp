@@ -1,6 +1,6 @@
 #include "ui/presets/Dialog.h"
 
-#include "ui/editor/Palette.h"
+#include "ui/theme/Palette.h"
 
 Dialog::Dialog()
 {

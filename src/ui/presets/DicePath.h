@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/look/IconPath.h"
+#include "ui/theme/IconPath.h"
 
 /** The dice icon of the header's randomise button: a rounded square with five dots. */
 class DicePath : public IconPath

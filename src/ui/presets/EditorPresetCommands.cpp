@@ -24,6 +24,9 @@ void EditorPresetCommands::editorOpened()
         categories.add (c);
     header.getBrowser().setCategories (categories);
     header.getBrowser().getTagSelector().setSelectedTags (library.selectedTags);
+    // The library's whole filter is still in force: show it, so that what limits
+    // the list (and the header's previous and next) is always visible.
+    header.getBrowser().showFilter (library.searchText, library.selectedCategory);
 
     refreshPresetList();
 }
@@ -111,13 +114,24 @@ void EditorPresetCommands::savePresetAs (juce::String name, juce::StringArray ta
     header.setPresetList (library.getFilteredPresets());
     if (applied)
         showSelectedPreset();
+    else
+        showFileProblem();
+}
+
+void EditorPresetCommands::showFileProblem()
+{
+    if (library.getLastFileProblem().isNotEmpty())
+        header.getBrowser().showFileProblem (library.getLastFileProblem());
 }
 
 void EditorPresetCommands::deletePreset (const Preset& preset)
 {
     const Preset copy = preset;
     if (!library.deletePreset (copy))
+    {
+        showFileProblem();
         return;
+    }
 
     header.setPresetList (library.getFilteredPresets());
     header.getBrowser().refreshLists();

@@ -52,6 +52,8 @@ public:
 private:
     void showSelectedPreset();
     void showRestoredState();
+    /** Shows the library's text about a save or delete that the disk refused, if any. */
+    void showFileProblem();
 
     PluginProcessor& processor;
     PresetLibrary& library;

@@ -3,8 +3,8 @@
 #include "presets/Preset.h"
 #include "presets/PresetLibrary.h"
 #include "processor/PluginProcessor.h"
-#include "ui/editor/Palette.h"
-#include "ui/editor/UIMetrics.h"
+#include "ui/theme/Palette.h"
+#include "ui/theme/UIMetrics.h"
 #include "ui/presets/DicePath.h"
 #include "ui/presets/MakerAddresses.h"
 #include "ui/presets/UndoPath.h"
@@ -290,10 +290,10 @@ void PluginHeader::saveRequested()
 
 void PluginHeader::saveAsRequested (juce::String name, juce::StringArray tags)
 {
-    if (delegate == nullptr)
-        return;
-    shownName = name;
-    delegate->savePresetAs (name, tags);
+    // The shown name changes only when the save succeeds and the saved preset
+    // becomes current (showSelection); a failed save keeps the old one.
+    if (delegate != nullptr)
+        delegate->savePresetAs (name, tags);
 }
 
 void PluginHeader::deleteRequested()

@@ -2,9 +2,9 @@
 
 #include "presets/Preset.h"
 #include "presets/PresetCategory.h"
-#include "ui/editor/Palette.h"
-#include "ui/editor/UIMetrics.h"
-#include "ui/look/SharedTypeface.h"
+#include "ui/theme/Palette.h"
+#include "ui/theme/UIMetrics.h"
+#include "ui/theme/SharedTypeface.h"
 
 PresetBrowser::PresetBrowser (std::vector<juce::String> presetTags, bool showsPackInfo)
     : tags (std::move (presetTags))
@@ -79,6 +79,7 @@ PresetBrowser::PresetBrowser (std::vector<juce::String> presetTags, bool showsPa
 
     addChildComponent (confirmDialog);
     addChildComponent (saveAsDialog);
+    addChildComponent (messageDialog);
 }
 
 PresetBrowser::~PresetBrowser()
@@ -110,6 +111,30 @@ void PresetBrowser::refreshLists()
     categoriesList.updateContent();
     presetsList.updateContent();
     presetsList.repaint();
+}
+
+void PresetBrowser::showFilter (const juce::String& searchText, const PresetCategory* category)
+{
+    searchField.setText (searchText, juce::dontSendNotification);
+
+    const auto& items = categoriesModel.getItems();
+    int row = -1;
+
+    for (int i = 0; i < (int) items.size(); ++i)
+        if (category != nullptr && items[(size_t) i].category == category)
+            row = i;
+
+    const juce::ScopedValueSetter<bool> quiet (categoriesModel.suppressSelectionReports, true);
+
+    if (row >= 0)
+        categoriesList.selectRow (row);
+    else
+        categoriesList.deselectAllRows();
+}
+
+void PresetBrowser::showFileProblem (const juce::String& message)
+{
+    messageDialog.showMessage (message);
 }
 
 void PresetBrowser::selectPresetRowQuietly (int row)
@@ -258,6 +283,7 @@ void PresetBrowser::resized()
 
     confirmDialog.setBounds (panel);
     saveAsDialog.setBounds (panel);
+    messageDialog.setBounds (panel);
 }
 
 void PresetBrowser::visibilityChanged()
@@ -268,4 +294,5 @@ void PresetBrowser::visibilityChanged()
     presetsList.toFront (true);
     confirmDialog.toFront (true);
     saveAsDialog.toFront (true);
+    messageDialog.toFront (true);
 }

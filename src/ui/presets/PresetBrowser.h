@@ -1,10 +1,11 @@
 #pragma once
 
-#include "ui/editor/Overlay.h"
+#include "ui/containers/Overlay.h"
 #include "ui/look/PresetButtonLookAndFeel.h"
 #include "ui/presets/BrowserListBoxModel.h"
 #include "ui/presets/CategoriesSelector.h"
 #include "ui/presets/ConfirmDialog.h"
+#include "ui/presets/MessageDialog.h"
 #include "ui/presets/PresetBrowserDelegate.h"
 #include "ui/presets/PresetPackInfoView.h"
 #include "ui/presets/SaveAsDialog.h"
@@ -41,6 +42,14 @@ public:
     void showSelection (int row, Preset* preset);
     /** Updates both lists' rows (after a rescan or a favourite change). */
     void refreshLists();
+    /**
+        Shows a filter that is already in force (a reopened editor): the search
+        text and the category, without reporting either back as a user action.
+        A null category shows no selected category row (all presets).
+    */
+    void showFilter (const juce::String& searchText, const PresetCategory* category);
+    /** Tells the user that a preset file could not be saved or deleted. */
+    void showFileProblem (const juce::String& message);
 
     void paint (juce::Graphics&) override;
     void resized() override;
@@ -63,6 +72,7 @@ public:
     juce::TextButton& getDoneButton() { return doneButton; }
     ConfirmDialog& getConfirmDialog() { return confirmDialog; }
     SaveAsDialog& getSaveAsDialog() { return saveAsDialog; }
+    MessageDialog& getMessageDialog() { return messageDialog; }
     PresetPackInfoView& getPackInfoView() { return packInfoView; }
 
 private:
@@ -88,4 +98,5 @@ private:
     juce::TextButton doneButton {"DONE"};
     ConfirmDialog confirmDialog {this};
     SaveAsDialog saveAsDialog {this};
+    MessageDialog messageDialog;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/look/IconPath.h"
+#include "ui/theme/IconPath.h"
 
 /** The folder outline the preset browser shows for archive folder and pack categories. */
 class PresetPackPath : public IconPath

@@ -1,7 +1,8 @@
 #include "ui/presets/SaveAsDialog.h"
 
-#include "ui/editor/Palette.h"
-#include "ui/look/SharedTypeface.h"
+#include "presets/PresetLibrary.h"
+#include "ui/theme/Palette.h"
+#include "ui/theme/SharedTypeface.h"
 
 SaveAsDialog::SaveAsDialog (SaveAsDialogDelegate* d)
     : delegate (d)
@@ -15,7 +16,7 @@ SaveAsDialog::SaveAsDialog (SaveAsDialogDelegate* d)
     nameField.setColour (juce::TextEditor::outlineColourId, juce::Colour (Palette::white));
     nameField.setColour (juce::TextEditor::focusedOutlineColourId, juce::Colour (Palette::accentBlue));
     nameField.setFont (SharedTypeface::font (nameField.getFont().getHeight()));
-    nameField.onTextChange = [this] { saveButton.setEnabled (nameField.getText().isNotEmpty()); };
+    nameField.onTextChange = [this] { saveButton.setEnabled (hasUsableName()); };
     nameField.onReturnKey = [this] { save(); };
     addAndMakeVisible (nameField);
 
@@ -29,12 +30,19 @@ SaveAsDialog::SaveAsDialog (SaveAsDialogDelegate* d)
     addAndMakeVisible (saveButton);
     addAndMakeVisible (cancelButton);
 
-    saveButton.setEnabled (nameField.getText().isNotEmpty());
+    saveButton.setEnabled (hasUsableName());
+}
+
+bool SaveAsDialog::hasUsableName() const
+{
+    // A name is stored only after it was made a legal file name; one that
+    // nothing is left of ("   ", "..", "\\") could never be saved.
+    return PresetLibrary::makeLegalPresetName (nameField.getText()).isNotEmpty();
 }
 
 void SaveAsDialog::save()
 {
-    if (delegate == nullptr || nameField.getText().isEmpty())
+    if (delegate == nullptr || !hasUsableName())
         return;
 
     delegate->saveAs (nameField.getText(), tagSelector.getSelectedTags());

@@ -9,11 +9,14 @@ class SaveAsDialogDelegate
 public:
     virtual ~SaveAsDialogDelegate() = default;
 
-    /** The name as typed (never empty) and a copy of the selected lower-case tags. */
+    /** The name as typed (never empty, and never one that is empty once made legal) and a copy of the selected
+     * lower-case tags. */
     virtual void saveAs (juce::String name, juce::StringArray tags) = 0;
 };
 
-/** Asks for the name and tags under which to save the current sound. */
+/** Asks for the name and tags under which to save the current sound. SAVE (and
+    Return) work only for a name that is still a name once it is made a legal file
+    name: one of blanks, dots or separators alone is refused here. */
 class SaveAsDialog : public Dialog
 {
 public:
@@ -28,6 +31,9 @@ public:
     juce::TextButton& getSaveButton() { return saveButton; }
     juce::TextButton& getCancelButton() { return cancelButton; }
     juce::Label& getTitleLabel() { return titleLabel; }
+
+    /** Whether the typed name leaves something to save under. */
+    bool hasUsableName() const;
 
 private:
     void save();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/look/IconPath.h"
+#include "ui/theme/IconPath.h"
 
 /** The favourite star of the preset browser: five points, the first straight up. */
 class StarPath : public IconPath

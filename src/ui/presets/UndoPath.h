@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/look/IconPath.h"
+#include "ui/theme/IconPath.h"
 
 /** The undo icon: an arrow head on a half-turn arc; mirrored left to right it is the redo icon. */
 class UndoPath : public IconPath

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/look/IconPath.h"
+#include "ui/theme/IconPath.h"
 
 /** The "open web page" icon: an open box with an arrow leaving it at the top right. */
 class WebUrlPath : public IconPath

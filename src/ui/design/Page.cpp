@@ -1,6 +1,6 @@
-#include "ui/editor/Page.h"
+#include "ui/design/Page.h"
 
-#include "ui/editor/Section.h"
+#include "ui/design/Section.h"
 
 #include <map>
 

@@ -1,4 +1,4 @@
-#include "ui/look/SharedTypeface.h"
+#include "ui/theme/SharedTypeface.h"
 
 #include "OrvaleBinaryData.h"
 

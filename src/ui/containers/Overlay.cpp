@@ -1,6 +1,6 @@
-#include "ui/editor/Overlay.h"
+#include "ui/containers/Overlay.h"
 
-#include "ui/editor/Palette.h"
+#include "ui/theme/Palette.h"
 
 void Overlay::paint (juce::Graphics& g)
 {

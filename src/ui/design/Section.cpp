@@ -1,8 +1,8 @@
-#include "ui/editor/Section.h"
+#include "ui/design/Section.h"
 
 #include "ui/containers/UIContainer.h"
-#include "ui/editor/UIMetrics.h"
-#include "ui/look/SharedTypeface.h"
+#include "ui/theme/UIMetrics.h"
+#include "ui/theme/SharedTypeface.h"
 
 Section::Section (std::vector<SectionColumn> sectionColumns, juce::String sectionName, uint32_t sectionColour,
                   std::map<int, std::vector<int>> sectionAlternates)

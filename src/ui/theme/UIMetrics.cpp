@@ -1,6 +1,6 @@
-#include "ui/editor/UIMetrics.h"
+#include "ui/theme/UIMetrics.h"
 
-#include "ui/look/SharedTypeface.h"
+#include "ui/theme/SharedTypeface.h"
 
 float UIMetrics::referenceHeight = 1.0f;
 float UIMetrics::currentHeight = 1.0f;

@@ -1,0 +1,85 @@
+#include "FavouritesStore.h"
+
+#include <set>
+
+namespace
+{
+const juce::String favouritesKey ("favorites");
+} // namespace
+
+FavouritesStore::FavouritesStore()
+{
+    juce::PropertiesFile::Options options;
+    options.applicationName = "ORVALE Filter";
+    options.filenameSuffix = ".settings";
+    options.folderName = "ORVALE/ORVALE Filter";
+    options.osxLibrarySubFolder = "Application Support";
+    options.commonToAllUsers = false;
+    options.millisecondsBeforeSaving = 3000;
+    options.storageFormat = juce::PropertiesFile::storeAsCompressedBinary;
+    settingsFile = std::make_unique<juce::PropertiesFile> (options);
+}
+
+FavouritesStore::~FavouritesStore() = default;
+
+void FavouritesStore::save (const juce::OwnedArray<Preset>& presets)
+{
+    // Until the stored favourites were read, the marks in memory are not the
+    // user's favourites, and writing them would wipe the stored ones.
+    if (settingsFile == nullptr || !known)
+        return;
+
+    juce::String text;
+
+    for (auto* preset : presets)
+        if (preset->isFavourite && preset->category != nullptr)
+            text << preset->category->name << "/" << preset->name << "\n";
+
+    settingsFile->setValue (favouritesKey, text);
+    settingsFile->saveIfNeeded();
+}
+
+void FavouritesStore::load (juce::OwnedArray<Preset>& presets)
+{
+    if (settingsFile == nullptr)
+        return;
+
+    settingsFile->reload();
+
+    // No quoting: a '"' is an ordinary character of a preset name, and a name
+    // never holds a line feed or a '/', so these alone split the text.
+    juce::StringArray lines;
+    lines.addTokens (settingsFile->getValue (favouritesKey), "\n", "");
+
+    std::set<std::pair<juce::String, juce::String>> pairs;
+
+    for (const auto& line : lines)
+    {
+        juce::StringArray parts;
+        parts.addTokens (line, "/", "");
+
+        if (parts.size() == 2)
+            pairs.insert ({parts[0], parts[1]});
+    }
+
+    for (auto* preset : presets)
+    {
+        preset->setFavourite (false);
+
+        if (preset->category != nullptr && pairs.count ({preset->category->name, preset->name}) > 0)
+            preset->setFavourite (true);
+    }
+
+    known = true;
+}
+
+void FavouritesStore::requestLoad() noexcept
+{
+    if (pending.load (std::memory_order_relaxed))
+        loadRequested.store (true, std::memory_order_relaxed);
+}
+
+bool FavouritesStore::takeLoadRequest()
+{
+    return loadRequested.exchange (false) && pending;
+}
