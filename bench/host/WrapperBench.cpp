@@ -82,31 +82,18 @@ void Wrapper_DefaultBareKernel (benchmark::State& state)
 }
 BENCHMARK (Wrapper_DefaultBareKernel);
 
-/** The hosted plug-in writes its preset folder and settings under HOME: give
-    it a fresh one, never the real user's. */
-void useTemporaryHome()
-{
-    char pattern[] = "/tmp/orvale-wrapper-bench-XXXXXX";
-    const char* root = mkdtemp (pattern);
-    if (root == nullptr)
-        return;
-    const juce::String home (root);
-    setenv ("HOME", root, 1);
-    setenv ("XDG_CONFIG_HOME", (home + "/config").toRawUTF8(), 1);
-    setenv ("XDG_DATA_HOME", (home + "/data").toRawUTF8(), 1);
-    setenv ("XDG_DOCUMENTS_DIR", (home + "/Documents").toRawUTF8(), 1);
-    for (const char* folder : {"/config", "/data", "/Documents"})
-        juce::File (home + folder).createDirectory();
-}
 } // namespace
 
 int main (int argc, char** argv)
 {
     benchmark::Initialize (&argc, argv);
-    useTemporaryHome();
-    juce::ScopedJuceInitialiser_GUI juce;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    juce::DeletedAtShutdown::deleteAll();
+    const auto home = HostedFilter::useTemporaryHome ("orvale-wrapper-bench");
+    {
+        juce::ScopedJuceInitialiser_GUI juce;
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+        juce::DeletedAtShutdown::deleteAll();
+    }
+    home.deleteRecursively();
     return 0;
 }

@@ -1,5 +1,9 @@
 #include "HostedFilter.h"
 
+#include <cstdlib>
+#include <string>
+#include <vector>
+
 #ifndef ORVALE_VST3_BUNDLE
 #error "ORVALE_VST3_BUNDLE must name the built VST 3 bundle"
 #endif
@@ -11,13 +15,30 @@ juce::File HostedFilter::bundle()
     return juce::File (other.isNotEmpty() ? other : juce::String (ORVALE_VST3_BUNDLE));
 }
 
+juce::File HostedFilter::useTemporaryHome (const char* name)
+{
+    const auto pattern = "/tmp/" + std::string (name) + "-XXXXXX";
+    std::vector<char> path (pattern.begin(), pattern.end());
+    path.push_back (0);
+    const char* root = mkdtemp (path.data());
+    if (root == nullptr)
+        return {};
+    const juce::String home (root);
+    setenv ("HOME", root, 1);
+    setenv ("XDG_CONFIG_HOME", (home + "/config").toRawUTF8(), 1);
+    setenv ("XDG_DATA_HOME", (home + "/data").toRawUTF8(), 1);
+    setenv ("XDG_DOCUMENTS_DIR", (home + "/Documents").toRawUTF8(), 1);
+    for (const char* folder : {"/config", "/data", "/Documents"})
+        juce::File (home + folder).createDirectory();
+    return juce::File (home);
+}
+
 void HostedFilter::pumpMessages (int milliseconds)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 }
 
-HostedFilter::HostedFilter (double sampleRate, int maximumBlockSize, int channels, int keyChannels,
-                            bool prepareNow)
+HostedFilter::HostedFilter (double sampleRate, int maximumBlockSize, int channels, int keyChannels, bool prepareNow)
     : rate (sampleRate)
     , maximumBlock (maximumBlockSize)
     , numChannels (channels)

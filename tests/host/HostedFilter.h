@@ -70,6 +70,12 @@ public:
     /** Runs the message loop for a while; JUCE's hosting delivers some updates through it. */
     static void pumpMessages (int milliseconds = 30);
 
+    /** Points HOME and the XDG folders at a fresh temporary folder: the hosted
+        plug-in writes its preset folder and settings there, never in the real
+        user's. Call it once at the start of a program, before JUCE starts;
+        returns the folder, for the program to delete when it ends. */
+    static juce::File useTemporaryHome (const char* name);
+
     /** The bundle under test: the artefact of this build, or the absolute path in the
         environment variable ORVALE_TEST_VST3_BUNDLE when that is set. */
     static juce::File bundle();

@@ -388,15 +388,7 @@ TEST_F (EditorPresetCommandsTest, AReopenedEditorShowsTheFilterStillInForce)
     browser.setVisible (false);
     commands.reset();
     header.reset();
-    header = std::make_unique<PluginHeader> (nullptr, juce::Image(), juce::Image(), nullptr,
-                                             std::vector<juce::String>(), false, "orvlfilter");
-    commands = std::make_unique<EditorPresetCommands> (*processor, *header);
-    header->setProcessor (processor.get());
-    header->setDelegate (commands.get());
-    header->setBounds (0, 0, 880, 38);
-    header->getBrowser().setBounds (0, 38, 880, 352);
-    commands->editorOpened();
-    tick();
+    openHeader();
 
     auto& reopened = header->getBrowser();
     EXPECT_EQ (reopened.getSearchField().getText(), "pass");

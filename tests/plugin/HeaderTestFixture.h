@@ -52,7 +52,12 @@ struct HeaderFixture : ::testing::Test
         juce::MidiBuffer midi;
         processor->processBlock (buffer, midi);
         library().handlePendingFavouritesLoad();
+        openHeader();
+    }
 
+    /** A new header and preset commands over the processor, as an editor that opens builds them. */
+    void openHeader()
+    {
         header = std::make_unique<PluginHeader> (nullptr, juce::Image(), juce::Image(), nullptr,
                                                  std::vector<juce::String>(), false, "orvlfilter");
         commands = std::make_unique<EditorPresetCommands> (*processor, *header);
