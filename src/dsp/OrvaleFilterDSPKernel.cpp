@@ -155,6 +155,11 @@ void OrvaleFilterDSPKernel::process (uint64_t numSamples)
     // source; a mono key drives every channel.
     const float* keyChannels[maxChannels] = {};
     const bool keyed = findKey (keyChannels, channels);
+    // A mono input keyed from a stereo key hears both of its sides, so hits
+    // panned to either side open the filter.
+    const bool linkedKey = keyed && channels == 1 && inputs[1][1] != nullptr;
+    if (linkedKey)
+        keyChannels[1] = inputs[1][1];
     keyActive.store (keyed, std::memory_order_relaxed);
 
     const float* frequencyNotes = parameterBuffers.getRun (Index::Frequency);
@@ -216,6 +221,11 @@ void OrvaleFilterDSPKernel::process (uint64_t numSamples)
             // key, which the input gain leaves alone: that knob sets the level
             // into the filter and the saturation, not how the key drives it.
             const float* envelopeSource = keyed ? keyChannels[c] + s : wet[c];
+            if (keyed && linkedKey)
+            {
+                linkKeyChannels (keyChannels[0] + s, keyChannels[1] + s, length);
+                envelopeSource = linkedKeyBuffer;
+            }
             envelope.follow (envelopeSource, length, (uint64_t) c, attackMs[s], releaseMs[s], sensitivityDb + s,
                              cutoff);
             VectorOps::multiply (cutoff, cutoff, envelopeAmount + s, length);
@@ -312,6 +322,15 @@ bool OrvaleFilterDSPKernel::findKey (const float* keyChannels[maxChannels], int 
         keyChannels[c] = inputs[1][c] != nullptr ? inputs[1][c] : inputs[1][0];
 
     return true;
+}
+
+void OrvaleFilterDSPKernel::linkKeyChannels (const float* left, const float* right, uint64_t length) noexcept
+{
+    // The usual linked detector: the larger magnitude of the two sides, sample
+    // by sample. The follower measures peaks, so it reads this exactly as it
+    // would read the louder side at every instant.
+    for (uint64_t i = 0; i < length; ++i)
+        linkedKeyBuffer[i] = std::max (std::abs (left[i]), std::abs (right[i]));
 }
 
 bool OrvaleFilterDSPKernel::notesToHertz (float* notes, uint64_t length) noexcept

@@ -48,7 +48,9 @@ public:
         When inputs has a second entry whose channel 0 is set, that entry is the
         key: channel c of it (or channel 0 when channel c is null, so a mono key
         drives every channel) feeds the envelope follower of channel c instead
-        of the input after the input gain. The key is only read, before any
+        of the input after the input gain. A mono kernel with a two-channel key
+        follows both key channels together (the larger magnitude of the two,
+        sample by sample). The key is only read, before any
         output is written, and must hold numSamples samples per channel. */
     void process (uint64_t numSamples) override;
 
@@ -93,6 +95,8 @@ private:
     void publishMonitorValue (uint64_t index, uint64_t channel, float value) noexcept;
     /** Fills keyChannels for the block's channels; false when no key is given. */
     bool findKey (const float* keyChannels[maxChannels], int channels) const noexcept;
+    /** Fills linkedKeyBuffer with max (|left|, |right|) for length (at most subBlockSize) samples. */
+    void linkKeyChannels (const float* left, const float* right, uint64_t length) noexcept;
     /** Converts a run of notes to hertz in place; true when the run is settled. */
     static bool notesToHertz (float* notes, uint64_t length) noexcept;
 
@@ -118,6 +122,8 @@ private:
     WorkBuffers cutoffBuffers;
     WorkBuffers lfoBuffers;
     WorkBuffers lfoMeterBuffers;
+    /** One sub-block of a linked two-channel key (see process). */
+    float linkedKeyBuffer[subBlockSize] = {};
 
     int preparedChannels = 0;
     bool blocksPrepared = false;

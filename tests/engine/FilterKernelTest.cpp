@@ -648,35 +648,78 @@ TEST (FilterKernelKey, EachChannelFollowsItsOwnKeyChannel)
     EXPECT_EQ (monoKey.monitor (P::EnvelopeMeter, 0), stereoKey.monitor (P::EnvelopeMeter, 0));
     EXPECT_EQ (monoKey.monitor (P::EnvelopeMeter, 1), stereoKey.monitor (P::EnvelopeMeter, 0));
 
-    // A mono kernel with a stereo key reads the key's first channel.
-    KernelRig mono (48000.0, 1);
-    setKeyedEnvelope (mono);
-    mono.set (P::EnvelopeAttack, 0.0f);
-    mono.runKeyed ({silence}, {drumHits (n), silence}, 256);
-    EXPECT_EQ (mono.monitor (P::EnvelopeMeter, 0), stereoKey.monitor (P::EnvelopeMeter, 0));
+}
+
+TEST (FilterKernelKey, AMonoInputFollowsBothSidesOfAStereoKey)
+{
+    // A mono track keyed from a stereo bus: hits on either side, or on both,
+    // open the filter as the same hits from a mono key do. The detector takes
+    // the louder side sample by sample, so hits split between the sides with
+    // opposite signs (which a sum would cancel) still count in full.
+    const size_t n = 12512;
+    const std::vector<float> silence (n, 0.0f);
+    const auto hits = drumHits (n);
+    std::vector<float> invertedHits (n);
+    for (size_t i = 0; i < n; ++i)
+        invertedHits[i] = -hits[i];
+
+    auto envelopeMeterFor = [&] (std::vector<std::vector<float>> key)
+    {
+        KernelRig mono (48000.0, 1);
+        setKeyedEnvelope (mono);
+        mono.set (P::EnvelopeAttack, 0.0f);
+        mono.runKeyed ({silence}, std::move (key), 256);
+        return mono.monitor (P::EnvelopeMeter, 0);
+    };
+
+    const float fromMonoKey = envelopeMeterFor ({hits});
+    ASSERT_LT (fromMonoKey, 2.88f) << "the hits open the envelope";
+
+    struct Case
+    {
+        const char* what;
+        std::vector<std::vector<float>> key;
+    };
+    const Case cases[] = {
+        {"hits on the left", {hits, silence}},
+        {"hits on the right", {silence, hits}},
+        {"hits on both sides", {hits, hits}},
+        {"hits on both sides, opposite signs", {hits, invertedHits}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (envelopeMeterFor (c.key), fromMonoKey) << c.what;
+
+    EXPECT_FLOAT_EQ (envelopeMeterFor ({silence, silence}), 2.98f) << "a silent stereo key leaves the envelope shut";
 }
 
 TEST (FilterKernelKey, KeyedProcessingNeverAllocates)
 {
-    KernelRig rig;
-    setKeyedEnvelope (rig);
-    std::vector<std::vector<float>> signal {noise (9000, 0.8f, 41), noise (9000, 0.8f, 42)};
-    auto key = drumHits (9000);
-    rig.kernel.inputs.resize (2);
-    float* keyPointers[2] = {key.data(), nullptr};
-    rig.kernel.inputs[1] = keyPointers;
-    rig.process (signal, 0, 512);
-
-    AllocationCounter::Scope scope;
-    size_t offset = 512;
-    for (size_t n : {1, 255, 257, 4096, 1000})
+    // A stereo input with a mono key, and a mono input with a linked stereo key.
+    for (const int channels : {2, 1})
     {
-        keyPointers[0] = key.data() + offset;
-        rig.process (signal, offset, n);
-        offset += n;
+        KernelRig rig (48000.0, channels);
+        setKeyedEnvelope (rig);
+        std::vector<std::vector<float>> signal {noise (9000, 0.8f, 41), noise (9000, 0.8f, 42)};
+        auto keyLeft = drumHits (9000);
+        auto keyRight = noise (9000, 0.5f, 43);
+        rig.kernel.inputs.resize (2);
+        float* keyPointers[2] = {keyLeft.data(), channels == 1 ? keyRight.data() : nullptr};
+        rig.kernel.inputs[1] = keyPointers;
+        rig.process (signal, 0, 512);
+
+        AllocationCounter::Scope scope;
+        size_t offset = 512;
+        for (size_t n : {1, 255, 257, 4096, 1000})
+        {
+            keyPointers[0] = keyLeft.data() + offset;
+            if (keyPointers[1] != nullptr)
+                keyPointers[1] = keyRight.data() + offset;
+            rig.process (signal, offset, n);
+            offset += n;
+        }
+        EXPECT_EQ (scope.count(), 0u) << channels << " channels";
+        EXPECT_TRUE (rig.kernel.isKeyActive());
     }
-    EXPECT_EQ (scope.count(), 0u);
-    EXPECT_TRUE (rig.kernel.isKeyActive());
 }
 
 TEST (FilterKernel, RandomiseKeepsResonanceAndMixMusical)

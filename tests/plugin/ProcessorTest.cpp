@@ -335,13 +335,15 @@ TEST_F (ProcessorTest, AnEnabledSidechainKeysTheEnvelope)
     {
         juce::AudioChannelSet main, key;
         bool keyed;
+        bool toneOnTheRightOnly = false;
     };
     const auto mono = juce::AudioChannelSet::mono();
     const auto stereo = juce::AudioChannelSet::stereo();
     const auto none = juce::AudioChannelSet::disabled();
 
+    // A mono track keyed from a stereo bus hears both sides of the key.
     for (const auto& c : {Case {stereo, none, false}, Case {stereo, mono, true}, Case {stereo, stereo, true},
-                          Case {mono, stereo, true}, Case {mono, mono, true}})
+                          Case {mono, stereo, true}, Case {mono, stereo, true, true}, Case {mono, mono, true}})
     {
         FilterProcessor processor;
         ASSERT_TRUE (processor.setBusesLayout ({{c.main, c.key}, {c.main}}));
@@ -355,7 +357,7 @@ TEST_F (ProcessorTest, AnEnabledSidechainKeysTheEnvelope)
         for (int block = 0; block < 40; ++block)
         {
             buffer.clear();
-            for (int k = 0; k < keyChannels; ++k)
+            for (int k = c.toneOnTheRightOnly ? 1 : 0; k < keyChannels; ++k)
             {
                 const int channel = processor.getChannelIndexInProcessBlockBuffer (true, 1, k);
                 for (int i = 0; i < buffer.getNumSamples(); ++i)
@@ -367,7 +369,8 @@ TEST_F (ProcessorTest, AnEnabledSidechainKeysTheEnvelope)
         const auto& kernel = static_cast<FilterDSPKernel&> (processor.getKernel());
         const float meter = kernel.monitorValues[L::EnvelopeMeter][0].load();
         const float cutoff = kernel.monitorValues[L::Frequency][0].load();
-        const auto what = c.main.getDescription() + ", key " + c.key.getDescription();
+        const auto what = c.main.getDescription() + ", key " + c.key.getDescription()
+                          + (c.toneOnTheRightOnly ? " (tone on its right only)" : "");
         EXPECT_EQ (kernel.isKeyActive(), c.keyed) << what;
         EXPECT_EQ (meter < 2.0f, c.keyed) << what << ": meter " << meter;
         EXPECT_EQ (cutoff > OrvaleDSP::noteFromFrequency (800.0f) + 20.0f, c.keyed) << what << ": cutoff " << cutoff;
