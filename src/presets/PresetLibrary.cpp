@@ -1,7 +1,8 @@
 #include "PresetLibrary.h"
 
+#include "FactoryPresetArchive.h"
 #include "PresetParser.h"
-#include "processor/PluginProcessor.h"
+#include "params/ParameterList.h"
 
 #include <OrvaleBinaryData.h>
 
@@ -13,27 +14,12 @@ const juce::String allName ("ALL");
 const juce::String userName ("USER");
 const juce::String favouritesName ("FAVOURITES");
 
-/** Larger files cannot be presets; skipping them keeps a stray file from eating memory. */
-constexpr juce::int64 maximumPresetFileSize = 1024 * 1024;
-constexpr int maximumPresetNameLength = 128;
-
 const juce::String saveFailedMessage ("The preset could not be saved. Check that the preset folder can be "
                                       "written to and that the disk is not full.");
+const juce::String nameTooLongMessage ("The preset could not be saved: its name is too long for a file name. "
+                                       "Choose a shorter name.");
 const juce::String deleteFailedMessage ("The preset could not be deleted. Check that the preset folder can be "
                                         "written to.");
-
-juce::String dropThroughFirstSlash (const juce::String& text)
-{
-    const auto slash = text.indexOfChar ('/');
-    return slash < 0 ? text : text.substring (slash + 1);
-}
-
-juce::File userPresetFolderWithoutCreating()
-{
-    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
-        .getChildFile ("ORVALE")
-        .getChildFile ("ORVALE Filter");
-}
 
 /** Presets with equal names list the user's own first, so a user preset saved
     under a factory name is the one that is found and applied. */
@@ -82,10 +68,16 @@ juce::ValueTree withNumericValues (const juce::ValueTree& tree)
 }
 } // namespace
 
-PresetLibrary::PresetLibrary (PluginProcessor& p)
-    : processor (p)
+PresetLibrary::PresetLibrary (PresetLibraryDelegate& libraryOwner, PresetParser* presetParser,
+                              const juce::String& extension, const void* archive, size_t archiveSize)
+    : owner (libraryOwner)
+    , parser (presetParser)
+    , presetExtension (extension)
+    , factoryArchive (archive)
+    , factoryArchiveSize (archiveSize)
+    , userFolder (extension)
 {
-    defaultState = processor.valueTreeState.copyState();
+    defaultState = owner.copyParameterValues();
 
     auto makeCategory = [this] (const juce::String& name, int type)
     {
@@ -122,8 +114,8 @@ PresetLibrary::~PresetLibrary()
 
 PresetParser& PresetLibrary::getParser()
 {
-    if (processor.presetParser != nullptr)
-        return *processor.presetParser;
+    if (parser != nullptr)
+        return *parser;
 
     if (fallbackParser == nullptr)
         fallbackParser = std::make_unique<PresetParser>();
@@ -134,78 +126,24 @@ PresetParser& PresetLibrary::getParser()
 //==============================================================================
 void PresetLibrary::loadFactoryPresets()
 {
-    if (processor.factoryPresetArchive == nullptr || processor.factoryPresetArchiveSize == 0)
+    if (factoryArchive == nullptr || factoryArchiveSize == 0)
         return;
 
-    juce::MemoryInputStream archiveStream (processor.factoryPresetArchive, processor.factoryPresetArchiveSize, false);
-    juce::ZipFile zip (archiveStream);
-
-    const auto extension = "." + processor.presetExtension;
-    PresetCategory* folder = nullptr;
-    int collected = 0;
-
-    auto finishFolder = [&]
+    for (const auto& archived : FactoryPresetArchive::read (factoryArchive, factoryArchiveSize, presetExtension))
     {
-        if (folder != nullptr)
-            folder->presetCount = collected;
-    };
+        auto* folder = categories.add (new PresetCategory());
+        folder->name = archived.name;
+        folder->categoryType = PresetCategory::archiveFolder;
 
-    for (int i = 0; i < zip.getNumEntries(); ++i)
-    {
-        const auto* entry = zip.getEntry (i);
+        for (const auto& document : archived.presets)
+            if (addPresetFromBytes (document.bytes, document.name, folder) != nullptr)
+                ++folder->presetCount;
 
-        if (entry == nullptr)
-            continue;
-
-        const auto entryName = entry->filename;
-
-        if (entryName == "Presets/")
-            continue;
-
-        auto readEntry = [&zip, i]() -> std::unique_ptr<juce::InputStream>
-        { return std::unique_ptr<juce::InputStream> (zip.createStreamForEntry (i)); };
-
-        if (entryName.endsWith ("/"))
+        if (archived.packInfo.getSize() > 0)
         {
-            finishFolder();
-            folder = categories.add (new PresetCategory());
-            folder->name = dropThroughFirstSlash (entryName.dropLastCharacters (1)).toUpperCase();
-            folder->categoryType = PresetCategory::archiveFolder;
-            collected = 0;
-        }
-        else if (entryName.endsWith (extension))
-        {
-            // A file ahead of every folder has no category to be listed under.
-            if (folder == nullptr)
-                continue;
-
-            auto stream = readEntry();
-
-            if (stream == nullptr)
-                continue;
-
-            juce::MemoryBlock bytes;
-            stream->readIntoMemoryBlock (bytes);
-            const auto name =
-                dropThroughFirstSlash (dropThroughFirstSlash (entryName.dropLastCharacters (extension.length())))
-                    .toUpperCase();
-
-            if (addPresetFromBytes (bytes, name, folder) != nullptr)
-                ++collected;
-        }
-        else if (entryName.contains ("packInfo.plist"))
-        {
-            auto stream = readEntry();
-
-            if (stream == nullptr || folder == nullptr)
-                continue;
-
-            juce::MemoryBlock bytes;
-            stream->readIntoMemoryBlock (bytes);
-
-            if (auto document = PresetParser::parseXmlBytes (bytes.getData(), bytes.getSize()))
+            if (auto xml = PresetParser::parseXmlBytes (archived.packInfo.getData(), archived.packInfo.getSize()))
             {
-                if (auto* dict = document->getFirstChildElement())
+                if (auto* dict = xml->getFirstChildElement())
                 {
                     const auto info = getParser().parsePackInfo (*dict);
                     folder->displayName = info.name;
@@ -217,16 +155,11 @@ void PresetLibrary::loadFactoryPresets()
                 }
             }
         }
-        else if (entryName.contains ("packImage.png"))
-        {
-            auto stream = readEntry();
 
-            if (stream != nullptr && folder != nullptr)
-                folder->image = juce::ImageFileFormat::loadFrom (*stream);
-        }
+        if (archived.image.isValid())
+            folder->image = archived.image;
     }
 
-    finishFolder();
     sortCategories();
     sortPresets();
     createDefaultPreset();
@@ -273,26 +206,16 @@ void PresetLibrary::reloadUserPresets()
         }
     }
 
-    const auto folder = getUserPresetFolder();
-
-    if (folder.isDirectory())
+    if (UserPresetFolder::locate().isDirectory())
     {
-        const auto extension = "." + processor.presetExtension;
-
-        for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*"))
+        for (const auto& file : userFolder.listPresetFiles())
         {
-            const auto fileName = file.getFileName();
-
-            if (!fileName.endsWith (extension) || file.getSize() > maximumPresetFileSize)
-                continue;
-
             juce::MemoryBlock bytes;
 
             if (!file.loadFileAsData (bytes))
                 continue;
 
-            auto* preset = addPresetFromBytes (bytes, fileName.dropLastCharacters (extension.length()).toUpperCase(),
-                                               userCategory);
+            auto* preset = addPresetFromBytes (bytes, file.getFileNameWithoutExtension().toUpperCase(), userCategory);
 
             if (preset == nullptr)
                 continue;
@@ -322,7 +245,7 @@ Preset* PresetLibrary::addPresetFromBytes (const juce::MemoryBlock& bytes, const
     if (dict == nullptr)
         return nullptr;
 
-    auto data = getParser().parsePreset (defaultState, *dict, processor.getParameterList());
+    auto data = getParser().parsePreset (defaultState, *dict, owner.getParameterList());
 
     auto* preset = presets.add (new Preset());
     preset->name = name;
@@ -415,13 +338,11 @@ bool PresetLibrary::loadPreset (int index, bool fromFilteredList)
     if (preset == currentPreset)
         return false;
 
-    processor.valueTreeState.replaceState (withNumericValues (preset->tree));
+    owner.replaceParameterValues (withNumericValues (preset->tree));
     startCleanUndoHistory();
 
-    processor.presetModified = false;
-    processor.headerRefreshPending = true;
-    processor.presetLoaded (*preset);
     currentPreset = preset;
+    owner.presetWasLoaded (*preset);
     getFilteredPresets();
     return true;
 }
@@ -454,8 +375,8 @@ void PresetLibrary::startCleanUndoHistory()
     // such values into its tree through the undo manager, later, from its timer.
     // Writing them now, before the history is emptied, keeps a load from ever
     // becoming an undo step that "reverts" to the values as the file had them.
-    processor.valueTreeState.copyState();
-    processor.undoManager.clearUndoHistory();
+    owner.copyParameterValues();
+    owner.getUndoManager().clearUndoHistory();
 }
 
 void PresetLibrary::applyInitialPreset (const juce::String& initialPresetName)
@@ -472,13 +393,14 @@ bool PresetLibrary::adoptInitialPreset (const juce::String& initialPresetName)
     // Compared where the host sees them, on the parameters' own positions.
     const auto values = withNumericValues (currentPreset->tree);
 
-    for (auto* parameter : processor.getParameters())
+    for (const auto* description : owner.getParameterList().automatableParameters)
     {
-        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+        const auto id = juce::String::fromUTF8 (description->id.c_str());
+        auto* ranged = owner.getHostParameter (id);
         if (ranged == nullptr)
             continue;
 
-        const auto child = values.getChildWithProperty ("id", ranged->getParameterID());
+        const auto child = values.getChildWithProperty ("id", id);
         if (!child.isValid() || !child.hasProperty ("value"))
             continue;
 
@@ -514,7 +436,7 @@ void PresetLibrary::handlePendingFavouritesLoad()
     sortPresets();
     loadFavourites();
     favourites.pending = false;
-    processor.presetListChanged = true;
+    owner.presetListWasChanged();
 }
 
 void PresetLibrary::timerCallback()
@@ -528,64 +450,17 @@ void PresetLibrary::timerCallback()
 //==============================================================================
 juce::String PresetLibrary::makeLegalPresetName (const juce::String& typedName)
 {
-    juce::String name;
-
-    for (auto character : typedName)
-    {
-        const auto isControl = character < 0x20 || character == 0x7f;
-
-        if (!isControl && character != '/' && character != '\\')
-            name += juce::String::charToString (character);
-    }
-
-    name = name.trim();
-
-    while (name.startsWithChar ('.'))
-        name = name.substring (1).trimStart();
-
-    return name.substring (0, maximumPresetNameLength).trimEnd();
+    return UserPresetFolder::makeLegalName (typedName);
 }
 
 juce::File PresetLibrary::getUserPresetFolder() const
 {
-    auto parent = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("ORVALE");
-
-    if (!parent.isDirectory())
-        parent.createDirectory();
-
-    auto folder = parent.getChildFile ("ORVALE Filter");
-
-    if (!folder.isDirectory())
-        folder.createDirectory();
-
-    return folder;
-}
-
-juce::File PresetLibrary::findUserPresetFile (const juce::String& legalName) const
-{
-    const auto folder = getUserPresetFolder();
-
-    if (legalName.isEmpty() || !folder.isDirectory())
-        return {};
-
-    const auto fileName = legalName + "." + processor.presetExtension;
-
-    // The list shows names in upper case; reuse the file whatever case it has on disk.
-    for (const auto& existing : folder.findChildFiles (juce::File::findFiles, false, "*"))
-        if (existing.getFileName().equalsIgnoreCase (fileName))
-            return existing;
-
-    auto file = folder.getChildFile (fileName);
-
-    if (file.getParentDirectory() != folder)
-        return {};
-
-    return file;
+    return userFolder.getFolder();
 }
 
 juce::File PresetLibrary::getUserPresetFile (const juce::String& typedName)
 {
-    auto file = findUserPresetFile (makeLegalPresetName (typedName));
+    auto file = userFolder.find (makeLegalPresetName (typedName));
 
     if (file != juce::File() && !file.existsAsFile())
         file.create();
@@ -641,24 +516,28 @@ bool PresetLibrary::savePresetAs (const juce::String& typedName, const juce::Str
 {
     lastFileProblem.clear();
     const auto name = makeLegalPresetName (typedName);
-    const auto file = findUserPresetFile (name);
 
-    if (file == juce::File())
+    if (name.isNotEmpty() && !userFolder.fitsFileSystem (name))
     {
-        lastFileProblem = saveFailedMessage;
+        lastFileProblem = nameTooLongMessage;
         return false;
     }
 
-    // The file is written through a temporary file that replaces it only when
-    // it was written completely, so a failure leaves the old file as it was.
-    // Then nothing else may change either: the rescan would read the old file
-    // and apply its values over the user's sound.
-    const auto xml =
-        getParser().createPresetXml (processor.valueTreeState.copyState(), processor.getParameterList(), tags);
+    // A failed write leaves the old file as it was. Then nothing else may
+    // change either: the rescan would read the old file and apply its values
+    // over the user's sound.
+    const auto xml = getParser().createPresetXml (owner.copyParameterValues(), owner.getParameterList(), tags);
+    juce::MemoryOutputStream text;
 
-    if (xml == nullptr || !xml->writeTo (file))
+    if (xml != nullptr)
+        xml->writeTo (text);
+
+    const auto outcome = xml != nullptr ? userFolder.write (name, text.getMemoryBlock())
+                                        : UserPresetFolder::Outcome::failed;
+
+    if (outcome != UserPresetFolder::Outcome::done)
     {
-        lastFileProblem = saveFailedMessage;
+        lastFileProblem = outcome == UserPresetFolder::Outcome::nameTooLong ? nameTooLongMessage : saveFailedMessage;
         return false;
     }
 
@@ -687,22 +566,12 @@ bool PresetLibrary::deletePreset (const Preset& preset)
     if (!preset.isUser)
         return false;
 
-    const auto folder = userPresetFolderWithoutCreating();
+    const auto removal = userFolder.remove (preset.name);
 
-    if (!folder.isDirectory())
+    if (removal == UserPresetFolder::Removal::noFile)
         return false;
 
-    const auto fileName = preset.name + "." + processor.presetExtension;
-    juce::File target;
-
-    for (const auto& existing : folder.findChildFiles (juce::File::findFiles, false, "*"))
-        if (existing.getFileName().equalsIgnoreCase (fileName))
-            target = existing;
-
-    if (target == juce::File() || !target.existsAsFile())
-        return false;
-
-    if (!target.deleteFile())
+    if (removal == UserPresetFolder::Removal::failed)
     {
         lastFileProblem = deleteFailedMessage;
         return false;
@@ -752,15 +621,15 @@ void PresetLibrary::favouritesChanged()
 
 void PresetLibrary::randomizeParameters()
 {
-    auto& undoManager = processor.undoManager;
+    auto& undoManager = owner.getUndoManager();
     undoManager.beginNewTransaction();
 
-    for (const auto& [description, value] : processor.getKernel().randomise())
+    for (const auto& [description, value] : owner.makeRandomValues())
     {
         if (description == nullptr)
             continue;
 
-        auto* parameter = processor.valueTreeState.getParameter (juce::String::fromUTF8 (description->id.c_str()));
+        auto* parameter = owner.getHostParameter (juce::String::fromUTF8 (description->id.c_str()));
 
         if (parameter == nullptr)
             continue;
@@ -776,30 +645,30 @@ void PresetLibrary::randomizeParameters()
     // The state records changes into the undo history when it writes them into
     // its tree, which it otherwise does later from a timer: write them now so
     // they all land in this transaction.
-    processor.valueTreeState.copyState();
+    owner.copyParameterValues();
     undoManager.beginNewTransaction();
 }
 
 void PresetLibrary::undo()
 {
     if (canUndo())
-        processor.undoManager.undo();
+        owner.getUndoManager().undo();
 }
 
 void PresetLibrary::redo()
 {
     if (canRedo())
-        processor.undoManager.redo();
+        owner.getUndoManager().redo();
 }
 
 bool PresetLibrary::canUndo() const
 {
-    return processor.undoManager.canUndo();
+    return owner.getUndoManager().canUndo();
 }
 
 bool PresetLibrary::canRedo() const
 {
-    return processor.undoManager.canRedo();
+    return owner.getUndoManager().canRedo();
 }
 
 void PresetLibrary::reloadFavourites()

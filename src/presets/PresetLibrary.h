@@ -3,7 +3,9 @@
 #include "FavouritesStore.h"
 #include "Preset.h"
 #include "PresetCategory.h"
+#include "PresetLibraryDelegate.h"
 #include "PresetParser.h"
+#include "UserPresetFolder.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_events/juce_events.h>
@@ -11,15 +13,14 @@
 #include <atomic>
 #include <memory>
 
-class PluginProcessor;
-
 /**
     The presets of one plug-in instance: the factory presets from the embedded
     archive, the user's presets from the documents folder, the favourites, the
     browser's filter, which preset is current, and the commands the editor runs
     on the user's behalf (next, previous, save, delete, random, undo, ...).
 
-    Owned by the PluginProcessor and created at the end of its construction.
+    Owned by the plug-in's processor and created at the end of its
+    construction; it reaches the processor only through PresetLibraryDelegate.
     Everything here runs on the message thread, except requestFavouritesLoad(),
     which the audio thread calls: it only raises a flag that a timer of the
     library picks up, so the audio thread never touches the disk or the lists.
@@ -32,13 +33,15 @@ class PluginProcessor;
 class PresetLibrary : private juce::Timer
 {
 public:
-    /** Reads the factory and user presets with the processor's parser; the
-        processor's parameter state must exist already. */
-    explicit PresetLibrary (PluginProcessor& processor);
+    /** Reads the factory presets from the archive (a ZIP, not owned; may be
+        null) and the user presets, with the given parser (null: one of the
+        library's own). The owner's parameter state must exist already. */
+    PresetLibrary (PresetLibraryDelegate& owner, PresetParser* parser, const juce::String& presetExtension,
+                   const void* factoryArchive, size_t factoryArchiveSize);
     ~PresetLibrary() override;
 
     //==============================================================================
-    /** Reads the factory presets from the processor's embedded archive. Called once, at construction. */
+    /** Reads the factory presets from the embedded archive. Called once, at construction. */
     void loadFactoryPresets();
 
     /** Replaces the user presets by a fresh scan of the user folder and sorts the list. */
@@ -77,13 +80,17 @@ public:
         The file a user preset of this name is stored in, inside the user folder,
         created empty when missing. A name is made a legal file name first (path
         separators, control characters and leading dots are removed), and an
-        existing file whose name differs only in letter case is reused. Returns an
-        invalid File when nothing is left of the name or the folder is unusable.
+        existing file whose name differs only in letter case is reused (the same
+        one a save or a delete acts on). Returns an invalid File when nothing is
+        left of the name or the folder is unusable.
     */
     juce::File getUserPresetFile (const juce::String& name);
 
     /** The name a typed preset name is stored under, after it was made a legal file name. */
     static juce::String makeLegalPresetName (const juce::String& typedName);
+
+    /** The user folder's files. */
+    const UserPresetFolder& getUserFolder() const noexcept { return userFolder; }
 
     //==============================================================================
     /**
@@ -135,9 +142,10 @@ public:
         whether the saved preset was found and applied.
 
         When the file cannot be written (a read-only folder, a full disk, a name
-        that is empty once made legal), nothing changes: the old file stays whole,
-        and the values, the modified mark, the undo history and the current preset
-        stay as they were; getLastFileProblem() then says so for the user.
+        that is empty once made legal or too long for a file name), nothing
+        changes: the old file stays whole, and the values, the modified mark, the
+        undo history and the current preset stay as they were;
+        getLastFileProblem() then says so for the user.
     */
     bool savePresetAs (const juce::String& name, const juce::StringArray& tags);
     /**
@@ -216,16 +224,17 @@ private:
 
     PresetParser& getParser();
 
-    /** The user folder's file for a legal name (an existing one whatever its case),
-        without creating it; an invalid File when there is none to use. */
-    juce::File findUserPresetFile (const juce::String& legalName) const;
-
     /** Reads one preset document and appends it to the list under the given
         name and category, listed under ALL and that category. Returns null,
         adding nothing, when the bytes are not a readable preset. */
     Preset* addPresetFromBytes (const juce::MemoryBlock& bytes, const juce::String& name, PresetCategory* category);
 
-    PluginProcessor& processor;
+    PresetLibraryDelegate& owner;
+    PresetParser* const parser;
+    const juce::String presetExtension;
+    const void* const factoryArchive;
+    const size_t factoryArchiveSize;
+    UserPresetFolder userFolder;
     std::unique_ptr<PresetParser> fallbackParser;
     juce::String lastFileProblem;
 

@@ -95,7 +95,9 @@ PluginProcessor::PluginProcessor (std::unique_ptr<DSPKernel> kernelToUse, const 
                               kernel->getRampSamples());
     }
 
-    presetLibrary = std::make_unique<PresetLibrary> (*this);
+    PresetLibraryDelegate& libraryOwner = *this;
+    presetLibrary = std::make_unique<PresetLibrary> (libraryOwner, presetParser.get(), presetExtension,
+                                                     factoryPresetArchive, factoryPresetArchiveSize);
 }
 
 PluginProcessor::~PluginProcessor()
@@ -143,7 +145,9 @@ void PluginProcessor::prepareToPlay (double sampleRate, int)
         // transport is stopped (they reach the parameters before this call) and
         // through the first block while it plays (they arrive after it); applying
         // the preset here would overwrite the first kind with the preset's values.
-        if (!anyStateRestored)
+        // A preset the user loaded in an editor shown before the host activated
+        // the plug-in stays current too, with its modified mark and its history.
+        if (!anyStateRestored && !presetLoadedBeforeFirstPrepare)
         {
             if (changedBeforeFirstPrepare.load())
                 adoptInitialPreset();
@@ -426,6 +430,47 @@ void PluginProcessor::adoptInitialPreset()
 
     // What the host set before the start is where the user's history begins.
     presetLibrary->startCleanUndoHistory();
+}
+
+juce::ValueTree PluginProcessor::copyParameterValues()
+{
+    return valueTreeState.copyState();
+}
+
+void PluginProcessor::replaceParameterValues (const juce::ValueTree& values)
+{
+    valueTreeState.replaceState (values);
+}
+
+juce::RangedAudioParameter* PluginProcessor::getHostParameter (const juce::String& id)
+{
+    return valueTreeState.getParameter (id);
+}
+
+juce::UndoManager& PluginProcessor::getUndoManager()
+{
+    return undoManager;
+}
+
+std::vector<std::pair<Parameter*, float>> PluginProcessor::makeRandomValues()
+{
+    return kernel->randomise();
+}
+
+void PluginProcessor::presetWasLoaded (const Preset& preset)
+{
+    presetModified = false;
+    headerRefreshPending = true;
+
+    if (!firstPrepareDone)
+        presetLoadedBeforeFirstPrepare = true;
+
+    presetLoaded (preset);
+}
+
+void PluginProcessor::presetListWasChanged()
+{
+    presetListChanged = true;
 }
 
 void PluginProcessor::requestDeferredFavouritesLoad() noexcept

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/DSPKernel.h"
+#include "presets/PresetLibraryDelegate.h"
 #include "presets/PresetParser.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -20,7 +21,9 @@ class PresetLibrary;
     the message thread; processBlock on the audio thread. parameterChanged may
     run on either, so it only hands values to the kernel's lock-free entry and
     sets atomic flags. The flags below are polled and cleared by the editor's timer. */
-class PluginProcessor : public juce::AudioProcessor, public juce::AudioProcessorValueTreeState::Listener
+class PluginProcessor : public juce::AudioProcessor,
+                        public juce::AudioProcessorValueTreeState::Listener,
+                        private PresetLibraryDelegate
 {
 public:
     /** Takes ownership of the kernel. factoryPresetArchive is the embedded ZIP
@@ -82,7 +85,7 @@ public:
     //==============================================================================
     DSPKernel& getKernel() noexcept { return *kernel; }
     PresetLibrary& getPresetLibrary() noexcept { return *presetLibrary; }
-    const ParameterList& getParameterList() const noexcept { return kernel->getParameterList(); }
+    const ParameterList& getParameterList() const noexcept override { return kernel->getParameterList(); }
 
     /** The kernel; its parameter list is the processor's parameter description. */
     std::unique_ptr<DSPKernel> kernel;
@@ -166,11 +169,25 @@ protected:
     static std::unique_ptr<juce::XmlElement> parseStateChunk (const void* data, int sizeInBytes);
 
 private:
+    // What the preset library reaches of the processor.
+    juce::ValueTree copyParameterValues() override;
+    void replaceParameterValues (const juce::ValueTree& values) override;
+    juce::RangedAudioParameter* getHostParameter (const juce::String& id) override;
+    juce::UndoManager& getUndoManager() override;
+    std::vector<std::pair<Parameter*, float>> makeRandomValues() override;
+    void presetWasLoaded (const Preset& preset) override;
+    void presetListWasChanged() override;
+
     void copyTransportFromPlayHead() noexcept;
     void sendHostValuesToKernel();
 
     /** A host state was restored; the initial preset must not overwrite it. */
     bool anyStateRestored = false;
+
+    /** A preset was loaded before the first prepare (the editor can show before
+        the host activates the plug-in): it stays current, and the initial
+        preset must neither overwrite nor replace it. Message thread. */
+    bool presetLoadedBeforeFirstPrepare = false;
 
     /** A parameter changed before the kernel's first prepare, which resets it to the defaults. */
     std::atomic<bool> changedBeforeFirstPrepare {false};

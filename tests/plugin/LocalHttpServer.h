@@ -4,7 +4,8 @@
 
 #include <atomic>
 
-/** A tiny HTTP server on 127.0.0.1 that answers every request with one fixed body.
+/** A tiny HTTP server on 127.0.0.1 that answers every request with one body
+    and status line (200 OK unless told otherwise; setResponse changes both).
 
     Tests use it to stand in for the maker's web site; it listens on a free port
     that the system picks and records the request line of each request it served.
@@ -14,9 +15,10 @@
 class LocalHttpServer : private juce::Thread
 {
 public:
-    explicit LocalHttpServer (juce::String bodyToServe, bool answers = true)
+    explicit LocalHttpServer (juce::String bodyToServe, bool answers = true, juce::String statusLine = "200 OK")
         : juce::Thread ("LocalHttpServer")
         , body (std::move (bodyToServe))
+        , status (std::move (statusLine))
         , answersRequests (answers)
     {
         listener.createListener (0, "127.0.0.1");
@@ -44,6 +46,14 @@ public:
     }
 
     int getRequestCount() const { return requestCount.load(); }
+
+    /** What later requests get, e.g. ("404 Not Found", "404 page not found"). */
+    void setResponse (const juce::String& statusLine, const juce::String& bodyToServe)
+    {
+        const juce::ScopedLock sl (lock);
+        status = statusLine;
+        body = bodyToServe;
+    }
 
     /** A silent server's client closed the connection while it still waited for the answer. */
     bool clientHungUp() const { return hungUp.load(); }
@@ -90,17 +100,23 @@ private:
                 continue;
             }
 
-            const auto payload = body.toStdString();
-            const auto response =
-                "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string (payload.size()) +
-                "\r\nConnection: close\r\n\r\n" + payload;
+            std::string payload, statusText;
+            {
+                const juce::ScopedLock sl (lock);
+                payload = body.toStdString();
+                statusText = status.toStdString();
+            }
+            const auto response = "HTTP/1.1 " + statusText
+                                  + "\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string (payload.size())
+                                  + "\r\nConnection: close\r\n\r\n" + payload;
             client->write (response.data(), (int) response.size());
             client->close();
         }
     }
 
     juce::StreamingSocket listener;
-    const juce::String body;
+    juce::String body;
+    juce::String status;
     const bool answersRequests;
     std::atomic<bool> hungUp {false};
     juce::CriticalSection lock;

@@ -298,3 +298,128 @@ TEST_F (PresetLibraryTest, RescanKeepsCurrentAndSelectedPresetsValid)
     EXPECT_EQ (library.getFilteredPresets().size(), 32);
     EXPECT_EQ (library.selectedIndex, -1);
 }
+
+TEST_F (PresetLibraryTest, FilesLeftByASaveThatNeverFinishedAreNeverListed)
+{
+    // What a save killed before its rename leaves: our hidden temporary file
+    // (a stale one and one a save may still be writing), and the temporary
+    // preset-named file earlier versions wrote beside the presets.
+    const juce::String content ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                                "<key>Frequency</key><real>300</real></dict></plist>");
+    const auto stale = folder.getChildFile (".orvale-save-00000000deadbeef.tmp");
+    const auto fresh = folder.getChildFile (".orvale-save-0123456789abcdef.tmp");
+    const auto earlier = folder.getChildFile ("Bass_temp1a2b3c4d.ftprs");
+    for (const auto& file : {stale, fresh, earlier})
+        ASSERT_TRUE (file.replaceWithText (content));
+    ASSERT_TRUE (stale.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::hours (2.0)));
+    writeUserFile ("Lead.ftprs", "<key>Frequency</key><real>300</real>");
+
+    auto& library = start();
+    library.setSelectedCategory (library.userCategory);
+    const auto listed = library.getFilteredPresets();
+    ASSERT_EQ (listed.size(), 1);
+    EXPECT_EQ (listed[0]->name, "LEAD");
+
+    EXPECT_FALSE (stale.exists()) << "a temporary file hours old is cleaned up";
+    EXPECT_TRUE (fresh.exists()) << "one a save may still be writing is left alone";
+    EXPECT_TRUE (earlier.exists()) << "a file that may be the user's is never deleted, only not listed";
+
+    // A save of ours leaves nothing of its own behind.
+    ASSERT_TRUE (library.savePresetAs ("Keys", {}));
+    juce::StringArray names;
+    for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*"))
+        names.add (file.getFileName());
+    names.sort (false);
+    EXPECT_EQ (names.joinIntoString ("|"), ".orvale-save-0123456789abcdef.tmp|Bass_temp1a2b3c4d.ftprs|Keys.ftprs|Lead.ftprs");
+}
+
+TEST_F (PresetLibraryTest, NamesAreLimitedByTheBytesAFileNameMayHave)
+{
+    auto& library = start();
+    const juce::String cjk = juce::String::charToString (0x97f3); // 3 bytes in UTF-8
+
+    auto repeated = [] (const juce::String& text, int times)
+    {
+        juce::String result;
+        for (int i = 0; i < times; ++i)
+            result += text;
+        return result;
+    };
+
+    struct Case
+    {
+        juce::String name;
+        bool fits;
+    };
+    // File names hold 255 bytes, the extension included: 83 such characters
+    // make 249 + 6 bytes, 84 make 258. Short names in characters are not enough.
+    const Case cases[] = {
+        {repeated (cjk, 80), true},
+        {repeated (cjk, 83), true},
+        {repeated (cjk, 84), false},
+        {repeated (cjk, 120), false},
+        {repeated ("a", 128), true},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.name.getNumBytesAsUTF8()) + " bytes");
+        const auto filesBefore = folder.findChildFiles (juce::File::findFiles, false, "*").size();
+        auto* currentBefore = library.currentPreset;
+
+        EXPECT_EQ (library.savePresetAs (c.name, {}), c.fits);
+
+        if (c.fits)
+        {
+            EXPECT_TRUE (library.getLastFileProblem().isEmpty());
+            ASSERT_NE (library.currentPreset, nullptr);
+            EXPECT_EQ (library.currentPreset->name, c.name.toUpperCase());
+            EXPECT_TRUE (folder.getChildFile (c.name + ".ftprs").existsAsFile());
+        }
+        else
+        {
+            EXPECT_TRUE (library.getLastFileProblem().contains ("name is too long"))
+                << library.getLastFileProblem();
+            EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false, "*").size(), filesBefore)
+                << "nothing is written";
+            EXPECT_EQ (library.currentPreset, currentBefore);
+        }
+    }
+}
+
+TEST_F (PresetLibraryTest, NamesDifferingOnlyInCaseMeanOneFileForListSaveAndDelete)
+{
+    writeUserFile ("Bass.ftprs", "<key>LfoAmount</key><real>10</real>");
+    writeUserFile ("BASS.ftprs", "<key>LfoAmount</key><real>20</real>");
+    auto& library = start();
+
+    auto userPresets = [&]
+    {
+        library.setSelectedCategory (library.userCategory);
+        return library.getFilteredPresets();
+    };
+
+    ASSERT_EQ (userPresets().size(), 1) << "one name, one entry";
+    ASSERT_TRUE (library.selectPresetByName ("BASS", true));
+    const float listedValue = parameterValue ("LfoAmount");
+    ASSERT_TRUE (listedValue == 10.0f || listedValue == 20.0f);
+    const auto listedFile = folder.getChildFile (listedValue == 20.0f ? "BASS.ftprs" : "Bass.ftprs");
+    const auto otherFile = folder.getChildFile (listedValue == 20.0f ? "Bass.ftprs" : "BASS.ftprs");
+    const auto otherText = otherFile.loadFileAsString();
+
+    // Save writes the file that is listed...
+    processor->valueTreeState.getParameter ("LfoAmount")->setValueNotifyingHost (
+        processor->valueTreeState.getParameter ("LfoAmount")->convertTo0to1 (33.0f));
+    ASSERT_TRUE (library.savePreset (*library.currentPreset));
+    EXPECT_TRUE (listedFile.loadFileAsString().contains ("33")) << listedFile.loadFileAsString();
+    EXPECT_EQ (otherFile.loadFileAsString(), otherText);
+    EXPECT_EQ (userPresets().size(), 1);
+
+    // ...and Delete removes that same file; then the other one is listed.
+    ASSERT_TRUE (library.deletePreset (*userPresets()[0]));
+    EXPECT_FALSE (listedFile.existsAsFile());
+    EXPECT_TRUE (otherFile.existsAsFile());
+    ASSERT_EQ (userPresets().size(), 1);
+    ASSERT_TRUE (library.selectPresetByName ("BASS", true));
+    EXPECT_EQ (parameterValue ("LfoAmount"), listedValue == 20.0f ? 10.0f : 20.0f);
+}

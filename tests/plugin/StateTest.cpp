@@ -1,6 +1,7 @@
 #include "ProcessorTestSupport.h"
 
 #include "dsp/NoteConversion.h"
+#include "presets/PresetLibrary.h"
 #include "processor/FilterProcessor.h"
 
 #include <gtest/gtest.h>
@@ -359,4 +360,86 @@ TEST_F (StateTest, MalformedChunksChangeNothing)
     FilterProcessor control;
     restore (control, valid);
     EXPECT_EQ (value (control, "OutputGain"), -20.0f) << "the well-formed chunk of the same cases is accepted";
+}
+
+TEST_F (StateTest, APresetMadeCurrentInAnEditorBeforeTheFirstPrepareKeepsItsName)
+{
+    // Hosts may show the editor before they activate the plug-in. A preset the
+    // user picks there (or the host restores) stays current through the first
+    // prepare, with its modified mark and its undo history; only values set one
+    // by one before it start from DEFAULT, as values a host sets do.
+    enum class Before
+    {
+        presetLoaded,
+        presetLoadedThenOneChange,
+        stateRestored,
+        valuesSetOneByOne
+    };
+    struct Case
+    {
+        const char* what;
+        Before before;
+        const char* presetName;
+        bool modified;
+        bool canUndo;
+    };
+    const Case cases[] = {
+        {"a preset loaded", Before::presetLoaded, "WHA-HA", false, false},
+        {"a preset loaded, then one change", Before::presetLoadedThenOneChange, "WHA-HA", true, true},
+        {"a state restored", Before::stateRestored, "WHA-HA", false, false},
+        {"values set one by one", Before::valuesSetOneByOne, "DEFAULT", true, false},
+    };
+
+    juce::MemoryBlock whaHaState;
+    {
+        FilterProcessor source;
+        source.prepareToPlay (48000.0, 512);
+        ASSERT_TRUE (source.getPresetLibrary().selectPresetByName ("WHA-HA", true));
+        whaHaState = save (source);
+    }
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        FilterProcessor processor;
+        std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+
+        auto& library = processor.getPresetLibrary();
+        if (c.before == Before::presetLoaded || c.before == Before::presetLoadedThenOneChange)
+            ASSERT_TRUE (library.selectPresetByName ("WHA-HA", true));
+        if (c.before == Before::stateRestored)
+            restore (processor, whaHaState);
+
+        const auto presetValues = allValues (processor);
+
+        if (c.before == Before::presetLoadedThenOneChange || c.before == Before::valuesSetOneByOne)
+        {
+            processor.undoManager.beginNewTransaction();
+            setPlain (processor, "OutputGain", -7.0f);
+        }
+        // The editor's timer and the state's own run before the host activates the plug-in.
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+
+        processor.prepareToPlay (48000.0, 512);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+
+        const auto xml = juce::parseXML (xmlTextOf (save (processor)));
+        ASSERT_NE (xml, nullptr);
+        EXPECT_EQ (xml->getStringAttribute ("PresetName"), c.presetName);
+        EXPECT_EQ (xml->getBoolAttribute ("HasPresetBeenModified"), c.modified);
+        EXPECT_EQ (processor.undoManager.canUndo(), c.canUndo);
+
+        if (c.before == Before::presetLoaded || c.before == Before::stateRestored)
+        {
+            EXPECT_EQ (allValues (processor), presetValues) << "the preset's values stay";
+        }
+        else
+        {
+            EXPECT_NEAR (value (processor, "OutputGain"), -7.0f, 1.0e-4f) << "the change stays";
+        }
+
+        editor.reset();
+    }
 }

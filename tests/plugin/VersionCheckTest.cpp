@@ -1,4 +1,5 @@
 #include "ui/presets/VersionCheck.h"
+#include "HangingResolver.h"
 #include "LocalHttpServer.h"
 #include "ui/presets/PluginHeader.h"
 
@@ -45,7 +46,11 @@ struct EndpointOverride
         // A new server may get the port of an earlier one; its answer must not be reused.
         VersionCheck::forgetAnswers();
     }
-    ~EndpointOverride() { VersionCheck::setEndpoint ("http://127.0.0.1:1/LICENSES/version.php"); }
+    ~EndpointOverride()
+    {
+        VersionCheck::setEndpoint ("http://127.0.0.1:1/LICENSES/version.php");
+        VersionCheck::setRetryDelayAfterFailure (-1);
+    }
 };
 
 /** A header as a host shows it: on the desktop, visible. */
@@ -57,7 +62,7 @@ void showOnDesktop (juce::Component& component)
 }
 } // namespace
 
-TEST (VersionCheck, ComparesThreePartVersionsPartByPart)
+TEST (VersionCheck, OnlyAVersionOfThreeNumbersCanBeNewer)
 {
     struct Case
     {
@@ -65,9 +70,12 @@ TEST (VersionCheck, ComparesThreePartVersionsPartByPart)
         bool newer;
     };
     const Case cases[] = {
-        {"1.0.1", true},          {"2", true},        {"1.1", true},     {"10.0.0", true},
-        {"1.0.0", false},         {"0.9.9", false},   {"", false},       {"1.0.0\n", false},
-        {"not a version", false}, {"1.0.0.5", false}, {"0.10.0", false}, {"1-0-2", true},
+        {"1.0.1", true},         {"1.1.0", true},        {"10.0.0", true},        {"1.0.10", true},
+        {" 2.0.0\r\n", true},    {"1.0.0", false},       {"0.9.9", false},        {"0.10.0", false},
+        {"1.0.0\n", false},      {"", false},            {"2", false},            {"1.1", false},
+        {"1.0.0.5", false},      {"1-0-2", false},       {"2.0.0 beta", false},   {"v2.0.0", false},
+        {"2..0", false},         {"-2.0.0", false},      {"not a version", false}, {"404 page not found", false},
+        {"<html>2.0.0</html>", false},
     };
 
     for (const auto& c : cases)
@@ -88,7 +96,7 @@ TEST (VersionCheck, AnswersFromALocalServerDecideTheNotice)
         const char* body;
         bool newer;
     };
-    const Case cases[] = {{"1.0.1", true}, {"2", true}, {"1.0.0", false}, {"0.9.9", false}, {"", false}};
+    const Case cases[] = {{"1.0.1", true}, {"2.0.0", true}, {"1.0.0", false}, {"0.9.9", false}, {"", false}};
 
     for (const auto& c : cases)
     {
@@ -145,12 +153,18 @@ TEST (VersionCheck, HeaderAsksOnlyOnceOnScreenAndShowsTheNoticeOnlyForANewerVers
 {
     struct Case
     {
+        const char* status;
         const char* body;
         bool shown;
     };
-    for (const auto& c : {Case {"1.0.1", true}, Case {"1.0.0", false}})
+    // Error pages, whatever their text, are no answer and announce nothing.
+    for (const auto& c : {Case {"200 OK", "1.0.1", true}, Case {"200 OK", "1.0.0", false},
+                          Case {"404 Not Found", "404 page not found", false}, Case {"404 Not Found", "2.0.0", false},
+                          Case {"500 Internal Server Error", "2.0.0", false},
+                          Case {"200 OK", "<html><body>Version 2.0.0</body></html>", false}})
     {
-        LocalHttpServer server (c.body);
+        SCOPED_TRACE (juce::String (c.status) + " " + c.body);
+        LocalHttpServer server (c.body, true, c.status);
         const EndpointOverride endpoint (server.getEndpoint());
 
         PluginHeader header (nullptr, {}, {}, nullptr, {}, false, "orvlfilter");
@@ -175,7 +189,7 @@ TEST (VersionCheck, HeaderAsksOnlyOnceOnScreenAndShowsTheNoticeOnlyForANewerVers
 
 TEST (VersionCheck, OnceAnsweredTheSiteIsNotAskedAgainInTheProcess)
 {
-    LocalHttpServer server ("2");
+    LocalHttpServer server ("2.0.0");
     const EndpointOverride endpoint (server.getEndpoint());
 
     EXPECT_EQ (runCheck ("orvlfilter"), std::optional<bool> (true));
@@ -192,4 +206,57 @@ TEST (VersionCheck, OnceAnsweredTheSiteIsNotAskedAgainInTheProcess)
     }
 
     EXPECT_EQ (server.getRequestCount(), 1);
+}
+
+TEST (VersionCheck, AFailureIsAskedAgainLaterButNotAtEveryEditor)
+{
+    LocalHttpServer server ("404 page not found", true, "404 Not Found");
+    const EndpointOverride endpoint (server.getEndpoint());
+
+    EXPECT_EQ (runCheck ("orvlfilter"), std::optional<bool> (false));
+    EXPECT_EQ (server.getRequestCount(), 1);
+
+    // Editors opened right after the failure stay quiet: no notice, no request.
+    EXPECT_EQ (runCheck ("orvlfilter"), std::optional<bool> (false));
+    EXPECT_EQ (server.getRequestCount(), 1);
+
+    // Once the pause has passed, the next editor asks again and gets the real answer.
+    server.setResponse ("200 OK", "2.0.0");
+    VersionCheck::setRetryDelayAfterFailure (0);
+    EXPECT_EQ (runCheck ("orvlfilter"), std::optional<bool> (true));
+    EXPECT_EQ (server.getRequestCount(), 2);
+
+    // A real answer is kept for the process.
+    EXPECT_EQ (runCheck ("orvlfilter"), std::optional<bool> (true));
+    EXPECT_EQ (server.getRequestCount(), 2);
+}
+
+TEST (VersionCheck, ClosingNeverWaitsForANameLookupThatHangs)
+{
+    const EndpointOverride endpoint (juce::String ("http://") + HangingResolver::hangingHost + "/LICENSES/version.php");
+    HangingResolver::rearm();
+    const int heldBefore = HangingResolver::lookupsStarted();
+
+    bool answered = false;
+    auto check = std::make_unique<VersionCheck> ("orvlfilter", "1.0.0", [&answered] (bool) { answered = true; });
+    check->start();
+    pumpUntil ([&] { return HangingResolver::lookupsStarted() > heldBefore; }, 500);
+    ASSERT_GT (HangingResolver::lookupsStarted(), heldBefore) << "the request never looked the name up";
+
+    // The owner goes (the editor closes) while the name server has not answered.
+    // The destructor must return while the lookup is still held: had it waited
+    // for the lookup, the lookup would have ended (at its ten-second cap) first.
+    check.reset();
+    EXPECT_LT (HangingResolver::lookupsFinished(), HangingResolver::lookupsStarted())
+        << "the owner's destructor waited for the name lookup";
+
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    EXPECT_FALSE (answered) << "nothing answers after the owner is gone";
+
+    // Let the abandoned lookup end, so that it does not outlive the test program's own checks.
+    const int startedNow = HangingResolver::lookupsStarted();
+    HangingResolver::release();
+    pumpUntil ([&] { return HangingResolver::lookupsFinished() >= startedNow; }, 300);
+    EXPECT_EQ (HangingResolver::lookupsFinished(), startedNow);
+    EXPECT_FALSE (answered);
 }

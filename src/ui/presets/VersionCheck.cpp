@@ -3,34 +3,29 @@
 #include "ui/presets/MakerAddresses.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
-#include <array>
-#include <cstdio>
 #include <map>
 
 namespace
 {
-/** What every check of the process shares: the address tests set, and the
-    answers already received. Only plain data: every thread that touches it is
-    joined by its owner, so it is never in use while the module unloads. */
+/** What every check of the process shares: the address tests set, the answers
+    already received and the last failure of each request. Only plain data:
+    every thread of ours that touches it is joined by its owner, so it is never
+    in use while the module unloads. */
 struct SharedState
 {
     juce::CriticalSection lock;
     juce::String overriddenEndpoint;
     std::map<juce::String, bool> answers;
+    std::map<juce::String, juce::uint32> failures;
+    int retryDelayMs = VersionCheck::retryDelayAfterFailureMs;
 };
 
 SharedState& shared()
 {
     static SharedState state;
     return state;
-}
-
-std::array<int, 3> readVersion (const juce::String& text)
-{
-    std::array<int, 3> parts {0, 0, 0};
-    std::sscanf (text.toRawUTF8(), "%d%*c%d%*c%d", &parts[0], &parts[1], &parts[2]);
-    return parts;
 }
 
 // Only a version number is expected back; anything longer is not worth reading.
@@ -49,6 +44,25 @@ size_t appendToAnswer (char* data, size_t size, size_t count, void* userData)
     // Returning less than was offered ends the transfer: the rest is not needed.
     return bytes <= room ? bytes : 0;
 }
+
+/** A request cancelled during its name lookup may leave the network library's
+    lookup thread running after we are gone. That thread runs the library's
+    code, so the library must stay mapped even when the host unloads this
+    module: mark it to stay for the life of the process. Returns whether it is. */
+bool keepNetworkLibraryLoaded()
+{
+    static const bool kept = []
+    {
+        Dl_info info {};
+        if (dladdr (reinterpret_cast<void*> (&curl_easy_init), &info) == 0 || info.dli_fname == nullptr)
+            return false;
+
+        // The library is loaded already; this only raises its count and marks it never to be unloaded.
+        return dlopen (info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE) != nullptr;
+    }();
+
+    return kept;
+}
 } // namespace
 
 VersionCheck::VersionCheck (const juce::String& productCode, const juce::String& version,
@@ -63,7 +77,8 @@ VersionCheck::VersionCheck (const juce::String& productCode, const juce::String&
 
 VersionCheck::~VersionCheck()
 {
-    // The request looks at this flag every few milliseconds, so the wait is short.
+    // The request looks at this flag every 20 ms and never waits for a lookup
+    // when it stops (see fetch), so the join is short.
     stopThread (-1);
     cancelPendingUpdate();
 }
@@ -78,11 +93,15 @@ void VersionCheck::start()
     {
         const juce::ScopedLock sl (shared().lock);
         const auto known = shared().answers.find (cacheKey);
+        const auto failed = shared().failures.find (cacheKey);
+        const bool failedLately =
+            failed != shared().failures.end()
+            && juce::Time::getMillisecondCounter() - failed->second < (juce::uint32) shared().retryDelayMs;
 
-        if (known != shared().answers.end())
+        if (known != shared().answers.end() || failedLately)
         {
             // Delivered through the message loop like a fresh answer, never from inside start().
-            newer = known->second;
+            newer = known != shared().answers.end() && known->second;
             triggerAsyncUpdate();
             return;
         }
@@ -98,11 +117,21 @@ void VersionCheck::run()
     if (threadShouldExit())
         return;
 
-    const bool isNewerVersion = isNewer (answer, currentVersion);
+    const auto version = answer.has_value() ? parseVersion (*answer) : std::nullopt;
+    const bool isNewerVersion = version.has_value() && isNewer (*answer, currentVersion);
 
     {
         const juce::ScopedLock sl (shared().lock);
-        shared().answers[cacheKey] = isNewerVersion;
+
+        if (version.has_value())
+        {
+            shared().answers[cacheKey] = isNewerVersion;
+            shared().failures.erase (cacheKey);
+        }
+        else
+        {
+            shared().failures[cacheKey] = juce::Time::getMillisecondCounter();
+        }
     }
 
     newer = isNewerVersion;
@@ -115,7 +144,7 @@ void VersionCheck::handleAsyncUpdate()
         onAnswer (newer.load());
 }
 
-juce::String VersionCheck::fetch (const juce::String& address)
+std::optional<juce::String> VersionCheck::fetch (const juce::String& address)
 {
     CURL* easy = curl_easy_init();
     CURLM* multi = curl_multi_init();
@@ -137,6 +166,14 @@ juce::String VersionCheck::fetch (const juce::String& address)
         curl_easy_setopt (easy, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt (easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
 #endif
+#if LIBCURL_VERSION_NUM >= 0x075700
+        // Removing the handle below would otherwise wait for a name lookup in
+        // progress, which a name server that never answers holds for 10-30 s:
+        // the lookup is left to finish on its own thread instead. Only while
+        // the library is sure to stay loaded, since that thread runs its code.
+        if (keepNetworkLibraryLoaded())
+            curl_easy_setopt (easy, CURLOPT_QUICK_EXIT, 1L);
+#endif
 
         if (curl_multi_add_handle (multi, easy) == CURLM_OK)
         {
@@ -151,7 +188,22 @@ juce::String VersionCheck::fetch (const juce::String& address)
                     curl_multi_poll (multi, nullptr, 0, pollIntervalMs, nullptr);
             }
 
-            completed = running == 0 && !threadShouldExit();
+            if (running == 0 && !threadShouldExit())
+            {
+                int queued = 0;
+                CURLcode result = CURLE_FAILED_INIT;
+
+                while (const auto* message = curl_multi_info_read (multi, &queued))
+                    if (message->msg == CURLMSG_DONE && message->easy_handle == easy)
+                        result = message->data.result;
+
+                long status = 0;
+                curl_easy_getinfo (easy, CURLINFO_RESPONSE_CODE, &status);
+
+                // An error page is not an answer, whatever its text says.
+                completed = result == CURLE_OK && status == 200;
+            }
+
             curl_multi_remove_handle (multi, easy);
         }
     }
@@ -161,9 +213,10 @@ juce::String VersionCheck::fetch (const juce::String& address)
     if (multi != nullptr)
         curl_multi_cleanup (multi);
 
-    // Whatever arrived counts, as long as the request was not cancelled: an
-    // error page is simply not a version.
-    return completed ? answer.toString().trim() : juce::String();
+    if (!completed)
+        return std::nullopt;
+
+    return answer.toString().trim();
 }
 
 juce::String VersionCheck::getEndpoint()
@@ -191,6 +244,13 @@ void VersionCheck::forgetAnswers()
 {
     const juce::ScopedLock sl (shared().lock);
     shared().answers.clear();
+    shared().failures.clear();
+}
+
+void VersionCheck::setRetryDelayAfterFailure (int milliseconds)
+{
+    const juce::ScopedLock sl (shared().lock);
+    shared().retryDelayMs = milliseconds < 0 ? retryDelayAfterFailureMs : milliseconds;
 }
 
 juce::URL VersionCheck::makeRequest (const juce::String& productCode)
@@ -198,17 +258,36 @@ juce::URL VersionCheck::makeRequest (const juce::String& productCode)
     return juce::URL (getEndpoint()).withParameter ("product_identifier", productCode);
 }
 
+std::optional<std::array<int, 3>> VersionCheck::parseVersion (const juce::String& answer)
+{
+    const auto parts = juce::StringArray::fromTokens (answer.trim(), ".", {});
+
+    if (parts.size() != 3)
+        return std::nullopt;
+
+    std::array<int, 3> version {};
+
+    for (int i = 0; i < 3; ++i)
+    {
+        const auto& part = parts[i];
+
+        // Digits only, and few enough of them to fit an int.
+        if (part.isEmpty() || part.length() > 9 || !part.containsOnly ("0123456789"))
+            return std::nullopt;
+
+        version[(size_t) i] = part.getIntValue();
+    }
+
+    return version;
+}
+
 bool VersionCheck::isNewer (const juce::String& answer, const juce::String& currentVersion)
 {
-    if (answer.isEmpty())
+    const auto offered = parseVersion (answer);
+    const auto current = parseVersion (currentVersion);
+
+    if (!offered.has_value() || !current.has_value())
         return false;
 
-    const auto offered = readVersion (answer);
-    const auto current = readVersion (currentVersion);
-
-    for (size_t i = 0; i < offered.size(); ++i)
-        if (offered[i] != current[i])
-            return offered[i] > current[i];
-
-    return false;
+    return *offered > *current;
 }
