@@ -1,0 +1,316 @@
+// Compiled once per instruction set (see VectorOps.cpp), and without
+// contraction of multiplies and adds (CMakeLists.txt): every result here must
+// be the float of the scalar expression, so a fused multiply-add appears only
+// where one is written out.
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "dsp/SyncedLfoShapes.cpp"
+#include <hwy/foreach_target.h> // must come before highway.h
+
+#include <hwy/highway.h>
+
+#include <cmath>
+#include <cstdint>
+
+HWY_BEFORE_NAMESPACE();
+namespace OrvaleDSP
+{
+namespace HWY_NAMESPACE
+{
+    namespace hn = hwy::HWY_NAMESPACE;
+
+    // Doubles, and floats in the same number of lanes (half a vector), so that
+    // every float converts to its double lane for lane.
+    using DoubleTag = hn::ScalableTag<double>;
+    using FloatTag = hn::Rebind<float, DoubleTag>;
+    using FloatVec = hn::Vec<FloatTag>;
+    using DoubleVec = hn::Vec<DoubleTag>;
+
+    /** Runs op over whole vectors of floats, then over the remainder through a
+        padded copy, so the tail gets exactly the same arithmetic as the body.
+        op (i, v) gets the index of its first lane too. */
+    template <typename Op>
+    HWY_INLINE void floatRun (float* dst, const float* src, size_t n, Op op)
+    {
+        const FloatTag df;
+        const size_t lanes = hn::Lanes (df);
+        size_t i = 0;
+        for (; i + lanes <= n; i += lanes)
+            hn::StoreU (op (i, hn::LoadU (df, src + i)), df, dst + i);
+
+        if (i < n)
+        {
+            HWY_ALIGN float tail[HWY_MAX_BYTES / sizeof (float)] = {};
+            for (size_t k = 0; k < n - i; ++k)
+                tail[k] = src[i + k];
+            hn::StoreU (op (i, hn::LoadU (df, tail)), df, tail);
+            for (size_t k = 0; k < n - i; ++k)
+                dst[i + k] = tail[k];
+        }
+    }
+
+    void PositionsImpl (float* pos, float start, double step, bool hasShift, float shift, const float* offset,
+                        float period, size_t n)
+    {
+        const DoubleTag dd;
+        const FloatTag df;
+        const size_t lanes = hn::Lanes (df);
+        const auto startD = hn::Set (dd, (double) start);
+        const auto stepD = hn::Set (dd, step);
+        const auto iota = hn::Iota (dd, 0.0);
+        const auto shiftF = hn::Set (df, shift);
+        const auto periodF = hn::Set (df, period);
+        const auto hundred = hn::Set (df, 100.0f);
+
+        auto position = [&] (size_t i) {
+            const auto index = hn::Add (iota, hn::Set (dd, (double) i));
+            auto p = hn::DemoteTo (df, hn::Add (startD, hn::Mul (index, stepD)));
+            return hasShift ? hn::Add (p, shiftF) : p;
+        };
+        auto withOffset = [&] (FloatVec p, FloatVec offsets) {
+            return hn::Add (p, hn::Div (hn::Mul (periodF, offsets), hundred));
+        };
+
+        size_t i = 0;
+        for (; i + lanes <= n; i += lanes)
+        {
+            auto p = position (i);
+            if (offset != nullptr)
+                p = withOffset (p, hn::LoadU (df, offset + i));
+            hn::StoreU (p, df, pos + i);
+        }
+
+        if (i < n)
+        {
+            HWY_ALIGN float tail[HWY_MAX_BYTES / sizeof (float)] = {};
+            auto p = position (i);
+            if (offset != nullptr)
+            {
+                for (size_t k = 0; k < n - i; ++k)
+                    tail[k] = offset[i + k];
+                p = withOffset (p, hn::Load (df, tail));
+            }
+            hn::Store (p, df, tail);
+            for (size_t k = 0; k < n - i; ++k)
+                pos[i + k] = tail[k];
+        }
+    }
+
+    void WrapImpl (float* x, const float* pos, float period, size_t n)
+    {
+        const DoubleTag dd;
+        const FloatTag df;
+        const auto periodD = hn::Set (dd, (double) period);
+        const auto periodF = hn::Set (df, period);
+        const auto zeroD = hn::Zero (dd);
+        const auto zeroF = hn::Zero (df);
+        // Below 2^29 periods the product q * period is exact in double.
+        const auto exactLimit = hn::Set (dd, 536870912.0);
+        const auto one = hn::Set (dd, 1.0);
+
+        floatRun (x, pos, n, [&] (size_t, FloatVec p) {
+            // fmod in double: with the right quotient the difference is the
+            // exact remainder, a float. A quotient rounded up to the next
+            // whole number gives the wrong sign; step it back and redo it.
+            const auto pd = hn::PromoteTo (dd, p);
+            auto q = hn::Trunc (hn::Div (pd, periodD));
+            auto r = hn::Sub (pd, hn::Mul (q, periodD));
+            const auto positive = hn::Ge (pd, zeroD);
+            const auto over = hn::Or (hn::And (positive, hn::Lt (r, zeroD)),
+                                      hn::AndNot (positive, hn::Gt (r, zeroD)));
+            q = hn::IfThenElse (over, hn::IfThenElse (positive, hn::Sub (q, one), hn::Add (q, one)), q);
+            r = hn::Sub (pd, hn::Mul (q, periodD));
+            // fmod keeps the sign of the position, also on a zero remainder.
+            r = hn::IfThenElse (hn::Eq (r, zeroD), hn::CopySign (zeroD, pd), r);
+
+            auto v = hn::DemoteTo (df, r);
+            v = hn::IfThenElse (hn::Lt (v, zeroF), hn::Add (v, periodF), v);
+            v = hn::IfThenElseZero (hn::Lt (v, periodF), v);
+
+            if (HWY_UNLIKELY (!hn::AllFalse (dd, hn::Not (hn::Lt (hn::Abs (q), exactLimit)))))
+            {
+                // Far beyond any song (or not a number): the library does it.
+                HWY_ALIGN float lanes[HWY_MAX_BYTES / sizeof (float)];
+                HWY_ALIGN float positions[HWY_MAX_BYTES / sizeof (float)];
+                hn::Store (p, df, positions);
+                for (size_t k = 0; k < hn::Lanes (df); ++k)
+                {
+                    float y = std::fmod (positions[k], period);
+                    if (y < 0.0f)
+                        y += period;
+                    lanes[k] = y < period ? y : 0.0f;
+                }
+                return hn::Load (df, lanes);
+            }
+            return v;
+        });
+    }
+
+    // The GNU C library's sinf tables: sign per quadrant, 2/pi scaled by 2^24,
+    // pi/2, then the cosine (c) and sine (s) polynomial coefficients. The
+    // second set negates the cosine for the quadrants where it is negative.
+    constexpr double hpiInv = 0x1.45f306dc9c883p+23;
+    constexpr double hpi = 0x1.921fb54442d18p+0;
+    constexpr double s1 = -0x1.555545995a603p-3;
+    constexpr double s2 = 0x1.1107605230bc4p-7;
+    constexpr double s3 = -0x1.994eb3774cf24p-13;
+    constexpr double c0 = 0x1.0p+0;
+    constexpr double c1 = -0x1.ffffffd0c621cp-2;
+    constexpr double c2 = 0x1.55553e1068f19p-5;
+    constexpr double c3 = -0x1.6c087e89a359dp-10;
+    constexpr double c4 = 0x1.99343027bf8c3p-16;
+
+    /** s + x^3 s1 + x^7 (s2 + x^2 s3), with x2 = x * x. */
+    HWY_INLINE DoubleVec sinePolynomial (DoubleTag dd, DoubleVec x, DoubleVec x2)
+    {
+        const auto x3 = hn::Mul (x, x2);
+        const auto tail = hn::MulAdd (x2, hn::Set (dd, s3), hn::Set (dd, s2));
+        const auto x7 = hn::Mul (x3, x2);
+        const auto s = hn::MulAdd (x3, hn::Set (dd, s1), x);
+        return hn::MulAdd (x7, tail, s);
+    }
+
+    /** The cosine polynomial, its coefficients negated where negate is set. */
+    HWY_INLINE DoubleVec cosinePolynomial (DoubleTag dd, DoubleVec x2, hn::Mask<DoubleTag> negate)
+    {
+        auto coefficient = [&] (double c) { return hn::IfThenElse (negate, hn::Set (dd, -c), hn::Set (dd, c)); };
+        const auto x4 = hn::Mul (x2, x2);
+        const auto head = hn::MulAdd (x2, coefficient (c1), coefficient (c0));
+        const auto tail = hn::MulAdd (x2, coefficient (c4), coefficient (c3));
+        const auto x6 = hn::Mul (x4, x2);
+        const auto c = hn::MulAdd (x4, coefficient (c2), head);
+        return hn::MulAdd (x6, tail, c);
+    }
+
+    void SineImpl (float* dst, const float* src, size_t n)
+    {
+        const DoubleTag dd;
+        const FloatTag df;
+        const hn::RebindToUnsigned<FloatTag> du;
+
+        floatRun (dst, src, n, [&] (size_t, FloatVec y) {
+            // The library sorts by the top twelve bits without the sign:
+            // below 0.75 a polynomial in y, below 2^-12 y itself, up to 120 a
+            // reduction by pi/2 first.
+            const auto top12 = hn::And (hn::ShiftRight<20> (hn::BitCast (du, y)), hn::Set (du, 0x7ffu));
+            const auto x = hn::PromoteTo (dd, y);
+            const auto x2 = hn::Mul (x, x);
+
+            const auto small = sinePolynomial (dd, x, x2);
+
+            // n = round (x * 2/pi) by the library's integer trick, in double:
+            // ((int32) (x * 2^24 * 2/pi) + 2^23) >> 24.
+            const auto scaled = hn::Trunc (hn::Mul (x, hn::Set (dd, hpiInv)));
+            const auto quadrant = hn::Floor (hn::Mul (hn::Add (scaled, hn::Set (dd, 8388608.0)), hn::Set (dd, 0x1p-24)));
+            const auto r = hn::NegMulAdd (quadrant, hn::Set (dd, hpi), x);
+            const auto r2 = hn::Mul (r, r);
+            const auto quarter = hn::Sub (quadrant, hn::Mul (hn::Floor (hn::Mul (quadrant, hn::Set (dd, 0.25))),
+                                                             hn::Set (dd, 4.0))); // n & 3
+            const auto odd = hn::Or (hn::Eq (quarter, hn::Set (dd, 1.0)), hn::Eq (quarter, hn::Set (dd, 3.0)));
+            const auto upperHalf = hn::Ge (quarter, hn::Set (dd, 2.0));
+            const auto sineSign = hn::IfThenElse (hn::Eq (quarter, hn::Set (dd, 2.0)), hn::Set (dd, -1.0),
+                                                  hn::Set (dd, 1.0));
+            const auto reduced =
+                hn::IfThenElse (odd, cosinePolynomial (dd, r2, upperHalf), sinePolynomial (dd, hn::Mul (r, sineSign), r2));
+
+            const auto top12d = hn::PromoteTo (dd, hn::BitCast (hn::RebindToSigned<FloatTag>(), top12));
+            auto result = hn::DemoteTo (df, hn::IfThenElse (hn::Lt (top12d, hn::Set (dd, 1012.0)), small, reduced));
+            // Below 2^-12 the sine is y itself.
+            result = hn::IfThenElse (hn::RebindMask (df, hn::Lt (top12, hn::Set (du, 0x398u))), y, result);
+
+            const auto large = hn::Gt (top12, hn::Set (du, 0x42eu));
+            if (HWY_UNLIKELY (!hn::AllFalse (du, large)))
+            {
+                HWY_ALIGN float lanes[HWY_MAX_BYTES / sizeof (float)];
+                HWY_ALIGN float inputs[HWY_MAX_BYTES / sizeof (float)];
+                hn::Store (result, df, lanes);
+                hn::Store (y, df, inputs);
+                for (size_t k = 0; k < hn::Lanes (df); ++k)
+                    if (!(std::fabs (inputs[k]) < 120.0f))
+                        lanes[k] = std::sin (inputs[k]);
+                return hn::Load (df, lanes);
+            }
+            return result;
+        });
+    }
+
+    void ShapeImpl (float* out, const float* x, float period, int shape, size_t n)
+    {
+        const FloatTag df;
+        const auto periodF = hn::Set (df, period);
+        const auto halfPeriod = hn::Set (df, period * 0.5f);
+        const auto one = hn::Set (df, 1.0f);
+        const auto two = hn::Set (df, 2.0f);
+
+        switch (shape)
+        {
+            case 1: // Triangle
+                floatRun (out, x, n, [&] (size_t, FloatVec v) {
+                    auto w = hn::Add (hn::Div (v, periodF), hn::Set (df, 0.25f));
+                    w = hn::Sub (w, hn::Floor (w)); // fmod (w, 1) for w >= 0
+                    w = hn::IfThenElse (hn::Gt (w, hn::Set (df, 0.5f)), hn::Sub (one, w), w);
+                    return hn::Sub (hn::Mul (hn::Set (df, 4.0f), w), one);
+                });
+                break;
+            case 2: // Saw
+                floatRun (out, x, n,
+                          [&] (size_t, FloatVec v) { return hn::Sub (hn::Mul (two, hn::Div (v, periodF)), one); });
+                break;
+            case 3: // InverseSaw
+                floatRun (out, x, n, [&] (size_t, FloatVec v) {
+                    return hn::Sub (hn::Mul (two, hn::Sub (one, hn::Div (v, periodF))), one);
+                });
+                break;
+            case 4: // Square
+                floatRun (out, x, n, [&] (size_t, FloatVec v) {
+                    return hn::IfThenElse (hn::Le (v, halfPeriod), one, hn::Neg (one));
+                });
+                break;
+            default: // Sine
+                floatRun (out, x, n, [&] (size_t, FloatVec v) {
+                    return hn::Mul (hn::Set (df, 6.28318548f), hn::Div (v, periodF));
+                });
+                SineImpl (out, out, n);
+                break;
+        }
+    }
+} // namespace HWY_NAMESPACE
+} // namespace OrvaleDSP
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+
+#include "dsp/SyncedLfoShapes.h"
+
+namespace OrvaleDSP
+{
+HWY_EXPORT (PositionsImpl);
+HWY_EXPORT (WrapImpl);
+HWY_EXPORT (ShapeImpl);
+HWY_EXPORT (SineImpl);
+
+namespace SyncedLfoShapes
+{
+    void positions (float* pos, float start, double step, bool hasShift, float shift, const float* offset,
+                    float period, size_t n) noexcept
+    {
+        HWY_DYNAMIC_DISPATCH (PositionsImpl) (pos, start, step, hasShift, shift, offset, period, n);
+    }
+
+    void wrap (float* x, const float* pos, float period, size_t n) noexcept
+    {
+        HWY_DYNAMIC_DISPATCH (WrapImpl) (x, pos, period, n);
+    }
+
+    void shape (float* out, const float* x, float period, int shape, size_t n) noexcept
+    {
+        HWY_DYNAMIC_DISPATCH (ShapeImpl) (out, x, period, shape, n);
+    }
+
+    void sine (float* dst, const float* src, size_t n) noexcept
+    {
+        HWY_DYNAMIC_DISPATCH (SineImpl) (dst, src, n);
+    }
+} // namespace SyncedLfoShapes
+} // namespace OrvaleDSP
+
+#endif
