@@ -100,24 +100,30 @@ namespace HWY_NAMESPACE
         const DoubleTag dd;
         const FloatTag df;
         const auto periodD = hn::Set (dd, (double) period);
+        const auto reciprocal = hn::Set (dd, 1.0 / (double) period);
         const auto periodF = hn::Set (df, period);
         const auto zeroD = hn::Zero (dd);
         const auto zeroF = hn::Zero (df);
+        const auto one = hn::Set (dd, 1.0);
         // Below 2^29 periods the product q * period is exact in double.
         const auto exactLimit = hn::Set (dd, 536870912.0);
-        const auto one = hn::Set (dd, 1.0);
 
         floatRun (x, pos, n, [&] (size_t, FloatVec p) {
-            // fmod in double: with the right quotient the difference is the
-            // exact remainder, a float. A quotient rounded up to the next
-            // whole number gives the wrong sign; step it back and redo it.
+            // fmod in double: with the right quotient q the difference
+            // p - q * period is the exact remainder, a float. The quotient
+            // from the reciprocal may be one off either way; the rounded
+            // difference then falls outside [0, period) (or (-period, 0] for
+            // a negative p), and one step puts it right.
             const auto pd = hn::PromoteTo (dd, p);
-            auto q = hn::Trunc (hn::Div (pd, periodD));
+            auto q = hn::Trunc (hn::Mul (pd, reciprocal));
             auto r = hn::Sub (pd, hn::Mul (q, periodD));
-            const auto positive = hn::Ge (pd, zeroD);
-            const auto over = hn::Or (hn::And (positive, hn::Lt (r, zeroD)),
-                                      hn::AndNot (positive, hn::Gt (r, zeroD)));
-            q = hn::IfThenElse (over, hn::IfThenElse (positive, hn::Sub (q, one), hn::Add (q, one)), q);
+            const auto negative = hn::Lt (pd, zeroD);
+            const auto wrongSide = hn::Or (hn::And (negative, hn::Gt (r, zeroD)), hn::AndNot (negative, hn::Lt (r, zeroD)));
+            const auto tooFar = hn::AndNot (wrongSide, hn::Ge (hn::Abs (r), periodD));
+            // Too far from zero: one period more; on the wrong side: one less.
+            const auto more = hn::IfThenElse (negative, hn::Neg (one), one);
+            q = hn::IfThenElse (tooFar, hn::Add (q, more), q);
+            q = hn::IfThenElse (wrongSide, hn::Sub (q, more), q);
             r = hn::Sub (pd, hn::Mul (q, periodD));
             // fmod keeps the sign of the position, also on a zero remainder.
             r = hn::IfThenElse (hn::Eq (r, zeroD), hn::CopySign (zeroD, pd), r);
@@ -126,9 +132,9 @@ namespace HWY_NAMESPACE
             v = hn::IfThenElse (hn::Lt (v, zeroF), hn::Add (v, periodF), v);
             v = hn::IfThenElseZero (hn::Lt (v, periodF), v);
 
-            if (HWY_UNLIKELY (!hn::AllFalse (dd, hn::Not (hn::Lt (hn::Abs (q), exactLimit)))))
+            if (HWY_UNLIKELY (!hn::AllTrue (dd, hn::Lt (hn::Abs (q), exactLimit))))
             {
-                // Far beyond any song (or not a number): the library does it.
+                // Far beyond any song, or not a number: the library does it.
                 HWY_ALIGN float lanes[HWY_MAX_BYTES / sizeof (float)];
                 HWY_ALIGN float positions[HWY_MAX_BYTES / sizeof (float)];
                 hn::Store (p, df, positions);
@@ -145,9 +151,8 @@ namespace HWY_NAMESPACE
         });
     }
 
-    // The GNU C library's sinf tables: sign per quadrant, 2/pi scaled by 2^24,
-    // pi/2, then the cosine (c) and sine (s) polynomial coefficients. The
-    // second set negates the cosine for the quadrants where it is negative.
+    // The GNU C library's sinf constants: 2/pi scaled by 2^24, pi/2, then the
+    // sine (s) and cosine (c) polynomial coefficients.
     constexpr double hpiInv = 0x1.45f306dc9c883p+23;
     constexpr double hpi = 0x1.921fb54442d18p+0;
     constexpr double s1 = -0x1.555545995a603p-3;
@@ -159,7 +164,7 @@ namespace HWY_NAMESPACE
     constexpr double c3 = -0x1.6c087e89a359dp-10;
     constexpr double c4 = 0x1.99343027bf8c3p-16;
 
-    /** s + x^3 s1 + x^7 (s2 + x^2 s3), with x2 = x * x. */
+    /** x + x^3 s1 + x^7 (s2 + x^2 s3), with x2 = x * x. */
     HWY_INLINE DoubleVec sinePolynomial (DoubleTag dd, DoubleVec x, DoubleVec x2)
     {
         const auto x3 = hn::Mul (x, x2);
@@ -169,68 +174,65 @@ namespace HWY_NAMESPACE
         return hn::MulAdd (x7, tail, s);
     }
 
-    /** The cosine polynomial, its coefficients negated where negate is set. */
-    HWY_INLINE DoubleVec cosinePolynomial (DoubleTag dd, DoubleVec x2, hn::Mask<DoubleTag> negate)
+    /** c0 + x^2 c1 + x^4 c2 + x^6 (c3 + x^2 c4). */
+    HWY_INLINE DoubleVec cosinePolynomial (DoubleTag dd, DoubleVec x2)
     {
-        auto coefficient = [&] (double c) { return hn::IfThenElse (negate, hn::Set (dd, -c), hn::Set (dd, c)); };
         const auto x4 = hn::Mul (x2, x2);
-        const auto head = hn::MulAdd (x2, coefficient (c1), coefficient (c0));
-        const auto tail = hn::MulAdd (x2, coefficient (c4), coefficient (c3));
+        const auto head = hn::MulAdd (x2, hn::Set (dd, c1), hn::Set (dd, c0));
+        const auto tail = hn::MulAdd (x2, hn::Set (dd, c4), hn::Set (dd, c3));
         const auto x6 = hn::Mul (x4, x2);
-        const auto c = hn::MulAdd (x4, coefficient (c2), head);
+        const auto c = hn::MulAdd (x4, hn::Set (dd, c2), head);
         return hn::MulAdd (x6, tail, c);
     }
 
-    void SineImpl (float* dst, const float* src, size_t n)
+    HWY_INLINE FloatVec sineOf (FloatVec y)
     {
         const DoubleTag dd;
         const FloatTag df;
         const hn::RebindToUnsigned<FloatTag> du;
 
-        floatRun (dst, src, n, [&] (size_t, FloatVec y) {
-            // The library sorts by the top twelve bits without the sign:
-            // below 0.75 a polynomial in y, below 2^-12 y itself, up to 120 a
-            // reduction by pi/2 first.
-            const auto top12 = hn::And (hn::ShiftRight<20> (hn::BitCast (du, y)), hn::Set (du, 0x7ffu));
-            const auto x = hn::PromoteTo (dd, y);
-            const auto x2 = hn::Mul (x, x);
+        // The library reduces by pi/2 to r in [-pi/4, pi/4] with the quadrant
+        // n = ((int32) (x * 2^24 * 2/pi) + 2^23) >> 24, here in double. Below
+        // 0.75 it takes the sine polynomial of x itself, which is this with
+        // n = 0 (r = x exactly); below 2^-12 it returns y.
+        const auto x = hn::PromoteTo (dd, y);
+        const auto scaled = hn::Trunc (hn::Mul (x, hn::Set (dd, hpiInv)));
+        const auto quadrant = hn::Floor (hn::Mul (hn::Add (scaled, hn::Set (dd, 8388608.0)), hn::Set (dd, 0x1p-24)));
+        const auto r = hn::NegMulAdd (quadrant, hn::Set (dd, hpi), x);
+        const auto r2 = hn::Mul (r, r);
 
-            const auto small = sinePolynomial (dd, x, x2);
+        // n & 3: an odd quadrant takes the cosine, the upper two change the
+        // sign. The library's sign factors and negated coefficients give the
+        // exact negation, as the polynomials round symmetrically.
+        const auto quarter = hn::NegMulAdd (hn::Floor (hn::Mul (quadrant, hn::Set (dd, 0.25))), hn::Set (dd, 4.0),
+                                            quadrant);
+        const auto odd = hn::Or (hn::Eq (quarter, hn::Set (dd, 1.0)), hn::Eq (quarter, hn::Set (dd, 3.0)));
+        auto value = hn::IfThenElse (odd, cosinePolynomial (dd, r2), sinePolynomial (dd, r, r2));
+        value = hn::IfThenElse (hn::Ge (quarter, hn::Set (dd, 2.0)), hn::Neg (value), value);
 
-            // n = round (x * 2/pi) by the library's integer trick, in double:
-            // ((int32) (x * 2^24 * 2/pi) + 2^23) >> 24.
-            const auto scaled = hn::Trunc (hn::Mul (x, hn::Set (dd, hpiInv)));
-            const auto quadrant = hn::Floor (hn::Mul (hn::Add (scaled, hn::Set (dd, 8388608.0)), hn::Set (dd, 0x1p-24)));
-            const auto r = hn::NegMulAdd (quadrant, hn::Set (dd, hpi), x);
-            const auto r2 = hn::Mul (r, r);
-            const auto quarter = hn::Sub (quadrant, hn::Mul (hn::Floor (hn::Mul (quadrant, hn::Set (dd, 0.25))),
-                                                             hn::Set (dd, 4.0))); // n & 3
-            const auto odd = hn::Or (hn::Eq (quarter, hn::Set (dd, 1.0)), hn::Eq (quarter, hn::Set (dd, 3.0)));
-            const auto upperHalf = hn::Ge (quarter, hn::Set (dd, 2.0));
-            const auto sineSign = hn::IfThenElse (hn::Eq (quarter, hn::Set (dd, 2.0)), hn::Set (dd, -1.0),
-                                                  hn::Set (dd, 1.0));
-            const auto reduced =
-                hn::IfThenElse (odd, cosinePolynomial (dd, r2, upperHalf), sinePolynomial (dd, hn::Mul (r, sineSign), r2));
+        const auto top12 = hn::And (hn::ShiftRight<20> (hn::BitCast (du, y)), hn::Set (du, 0x7ffu));
+        auto result = hn::DemoteTo (df, value);
+        result = hn::IfThenElse (hn::RebindMask (df, hn::Lt (top12, hn::Set (du, 0x398u))), y, result);
 
-            const auto top12d = hn::PromoteTo (dd, hn::BitCast (hn::RebindToSigned<FloatTag>(), top12));
-            auto result = hn::DemoteTo (df, hn::IfThenElse (hn::Lt (top12d, hn::Set (dd, 1012.0)), small, reduced));
-            // Below 2^-12 the sine is y itself.
-            result = hn::IfThenElse (hn::RebindMask (df, hn::Lt (top12, hn::Set (du, 0x398u))), y, result);
+        // From 120 on (and for infinities and NaN) the library reduces with
+        // integer arithmetic: let it.
+        if (HWY_UNLIKELY (!hn::AllFalse (du, hn::Gt (top12, hn::Set (du, 0x42eu)))))
+        {
+            HWY_ALIGN float lanes[HWY_MAX_BYTES / sizeof (float)];
+            HWY_ALIGN float inputs[HWY_MAX_BYTES / sizeof (float)];
+            hn::Store (result, df, lanes);
+            hn::Store (y, df, inputs);
+            for (size_t k = 0; k < hn::Lanes (df); ++k)
+                if (!(std::fabs (inputs[k]) < 120.0f))
+                    lanes[k] = std::sin (inputs[k]);
+            return hn::Load (df, lanes);
+        }
+        return result;
+    }
 
-            const auto large = hn::Gt (top12, hn::Set (du, 0x42eu));
-            if (HWY_UNLIKELY (!hn::AllFalse (du, large)))
-            {
-                HWY_ALIGN float lanes[HWY_MAX_BYTES / sizeof (float)];
-                HWY_ALIGN float inputs[HWY_MAX_BYTES / sizeof (float)];
-                hn::Store (result, df, lanes);
-                hn::Store (y, df, inputs);
-                for (size_t k = 0; k < hn::Lanes (df); ++k)
-                    if (!(std::fabs (inputs[k]) < 120.0f))
-                        lanes[k] = std::sin (inputs[k]);
-                return hn::Load (df, lanes);
-            }
-            return result;
-        });
+    void SineImpl (float* dst, const float* src, size_t n)
+    {
+        floatRun (dst, src, n, [] (size_t, FloatVec y) { return sineOf (y); });
     }
 
     void ShapeImpl (float* out, const float* x, float period, int shape, size_t n)
@@ -267,9 +269,8 @@ namespace HWY_NAMESPACE
                 break;
             default: // Sine
                 floatRun (out, x, n, [&] (size_t, FloatVec v) {
-                    return hn::Mul (hn::Set (df, 6.28318548f), hn::Div (v, periodF));
+                    return sineOf (hn::Mul (hn::Set (df, 6.28318548f), hn::Div (v, periodF)));
                 });
-                SineImpl (out, out, n);
                 break;
         }
     }
