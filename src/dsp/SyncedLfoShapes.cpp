@@ -95,60 +95,89 @@ namespace HWY_NAMESPACE
         }
     }
 
+    /** The scalar fold of fmod (p, period) when the library has to do it:
+        positions far beyond any song, or not a number. */
+    HWY_NOINLINE FloatVec wrapByLibrary (FloatVec p, float period)
+    {
+        const FloatTag df;
+        HWY_ALIGN float lanes[HWY_MAX_BYTES / sizeof (float)];
+        hn::Store (p, df, lanes);
+        for (size_t k = 0; k < hn::Lanes (df); ++k)
+        {
+            float y = std::fmod (lanes[k], period);
+            if (y < 0.0f)
+                y += period;
+            lanes[k] = y < period ? y : 0.0f;
+        }
+        return hn::Load (df, lanes);
+    }
+
+    /** One step of the remainder's quotient q towards the right one: the
+        remainder r = p - q * period belongs in [0, period) for p >= 0 and in
+        (-period, 0] below. A quotient one off either way puts the rounded
+        difference outside (rounding keeps it on its side of 0 and of the
+        period, both exact); one step puts it right. */
+    template <class D, class V>
+    HWY_INLINE V correctQuotient (D d, V p, V q, V r, V period)
+    {
+        const auto zero = hn::Zero (d);
+        const auto negative = hn::Lt (p, zero);
+        const auto wrongSide = hn::Or (hn::And (negative, hn::Gt (r, zero)), hn::AndNot (negative, hn::Lt (r, zero)));
+        const auto tooFar = hn::AndNot (wrongSide, hn::Ge (hn::Abs (r), period));
+        const auto more = hn::IfThenElse (negative, hn::Set (d, -1), hn::Set (d, 1));
+        q = hn::IfThenElse (tooFar, hn::Add (q, more), q);
+        return hn::IfThenElse (wrongSide, hn::Sub (q, more), q);
+    }
+
     void WrapImpl (float* x, const float* pos, float period, size_t n)
     {
-        const DoubleTag dd;
         const FloatTag df;
+        const auto periodF = hn::Set (df, period);
+        const auto zeroF = hn::Zero (df);
+
+        if (!(period > 0.0f && period <= 3.0e38f))
+        {
+            floatRun (x, pos, n, [&] (size_t, FloatVec p) { return wrapByLibrary (p, period); });
+            return;
+        }
+
+        // fmod: with the right quotient q the difference p - q * period is the
+        // exact remainder, a float, so any arithmetic that gets the difference
+        // right before it rounds gives it. With a fused multiply-add that is
+        // float arithmetic, below 2^22 periods (where the quotient from the
+        // reciprocal is at most one off); without, double arithmetic, below
+        // 2^29 periods (where q * period is exact in double).
+        auto fold = [&] (FloatVec p, FloatVec r) {
+            // fmod keeps the sign of the position, also on a zero remainder.
+            r = hn::IfThenElse (hn::Eq (r, zeroF), hn::CopySign (zeroF, p), r);
+            r = hn::IfThenElse (hn::Lt (r, zeroF), hn::Add (r, periodF), r);
+            return hn::IfThenElseZero (hn::Lt (r, periodF), r);
+        };
+
+#if HWY_NATIVE_FMA
+        const auto reciprocal = hn::Set (df, 1.0f / period);
+        const auto exactLimit = hn::Set (df, 4194304.0f);
+        floatRun (x, pos, n, [&] (size_t, FloatVec p) {
+            auto q = hn::Trunc (hn::Mul (p, reciprocal));
+            q = correctQuotient (df, p, q, hn::NegMulAdd (q, periodF, p), periodF);
+            if (HWY_UNLIKELY (!hn::AllTrue (df, hn::Lt (hn::Abs (q), exactLimit))))
+                return wrapByLibrary (p, period);
+            return fold (p, hn::NegMulAdd (q, periodF, p));
+        });
+#else
+        const DoubleTag dd;
         const auto periodD = hn::Set (dd, (double) period);
         const auto reciprocal = hn::Set (dd, 1.0 / (double) period);
-        const auto periodF = hn::Set (df, period);
-        const auto zeroD = hn::Zero (dd);
-        const auto zeroF = hn::Zero (df);
-        const auto one = hn::Set (dd, 1.0);
-        // Below 2^29 periods the product q * period is exact in double.
         const auto exactLimit = hn::Set (dd, 536870912.0);
-
         floatRun (x, pos, n, [&] (size_t, FloatVec p) {
-            // fmod in double: with the right quotient q the difference
-            // p - q * period is the exact remainder, a float. The quotient
-            // from the reciprocal may be one off either way; the rounded
-            // difference then falls outside [0, period) (or (-period, 0] for
-            // a negative p), and one step puts it right.
             const auto pd = hn::PromoteTo (dd, p);
             auto q = hn::Trunc (hn::Mul (pd, reciprocal));
-            auto r = hn::Sub (pd, hn::Mul (q, periodD));
-            const auto negative = hn::Lt (pd, zeroD);
-            const auto wrongSide = hn::Or (hn::And (negative, hn::Gt (r, zeroD)), hn::AndNot (negative, hn::Lt (r, zeroD)));
-            const auto tooFar = hn::AndNot (wrongSide, hn::Ge (hn::Abs (r), periodD));
-            // Too far from zero: one period more; on the wrong side: one less.
-            const auto more = hn::IfThenElse (negative, hn::Neg (one), one);
-            q = hn::IfThenElse (tooFar, hn::Add (q, more), q);
-            q = hn::IfThenElse (wrongSide, hn::Sub (q, more), q);
-            r = hn::Sub (pd, hn::Mul (q, periodD));
-            // fmod keeps the sign of the position, also on a zero remainder.
-            r = hn::IfThenElse (hn::Eq (r, zeroD), hn::CopySign (zeroD, pd), r);
-
-            auto v = hn::DemoteTo (df, r);
-            v = hn::IfThenElse (hn::Lt (v, zeroF), hn::Add (v, periodF), v);
-            v = hn::IfThenElseZero (hn::Lt (v, periodF), v);
-
+            q = correctQuotient (dd, pd, q, hn::Sub (pd, hn::Mul (q, periodD)), periodD);
             if (HWY_UNLIKELY (!hn::AllTrue (dd, hn::Lt (hn::Abs (q), exactLimit))))
-            {
-                // Far beyond any song, or not a number: the library does it.
-                HWY_ALIGN float lanes[HWY_MAX_BYTES / sizeof (float)];
-                HWY_ALIGN float positions[HWY_MAX_BYTES / sizeof (float)];
-                hn::Store (p, df, positions);
-                for (size_t k = 0; k < hn::Lanes (df); ++k)
-                {
-                    float y = std::fmod (positions[k], period);
-                    if (y < 0.0f)
-                        y += period;
-                    lanes[k] = y < period ? y : 0.0f;
-                }
-                return hn::Load (df, lanes);
-            }
-            return v;
+                return wrapByLibrary (p, period);
+            return fold (p, hn::DemoteTo (df, hn::Sub (pd, hn::Mul (q, periodD))));
         });
+#endif
     }
 
     // The GNU C library's sinf constants: 2/pi scaled by 2^24, pi/2, then the
@@ -207,7 +236,14 @@ namespace HWY_NAMESPACE
         const auto quarter = hn::NegMulAdd (hn::Floor (hn::Mul (quadrant, hn::Set (dd, 0.25))), hn::Set (dd, 4.0),
                                             quadrant);
         const auto odd = hn::Or (hn::Eq (quarter, hn::Set (dd, 1.0)), hn::Eq (quarter, hn::Set (dd, 3.0)));
-        auto value = hn::IfThenElse (odd, cosinePolynomial (dd, r2), sinePolynomial (dd, r, r2));
+        // Neighbouring samples mostly share a quadrant: one polynomial then.
+        DoubleVec value;
+        if (hn::AllFalse (dd, odd))
+            value = sinePolynomial (dd, r, r2);
+        else if (hn::AllTrue (dd, odd))
+            value = cosinePolynomial (dd, r2);
+        else
+            value = hn::IfThenElse (odd, cosinePolynomial (dd, r2), sinePolynomial (dd, r, r2));
         value = hn::IfThenElse (hn::Ge (quarter, hn::Set (dd, 2.0)), hn::Neg (value), value);
 
         const auto top12 = hn::And (hn::ShiftRight<20> (hn::BitCast (du, y)), hn::Set (du, 0x7ffu));

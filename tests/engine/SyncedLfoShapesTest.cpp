@@ -1,6 +1,7 @@
 #include "dsp/SyncedLfoShapes.h"
 
 #include <gtest/gtest.h>
+#include <hwy/targets.h>
 
 #include <cmath>
 #include <cstdint>
@@ -13,7 +14,11 @@ using namespace OrvaleDSP;
 
 /*  The synced LFO's vector operations against the scalar expressions they
     stand for, compared bit for bit (signed zeros included), over lengths that
-    put every sample once in a vector body and once in a padded tail. */
+    put every sample once in a vector body and once in a padded tail, and for
+    every instruction set compiled in that this processor runs (those without
+    fused multiply-add take other paths). The sine is the C library's, which
+    has its own builds with and without fused multiply-add: it is compared on
+    the instruction set chosen for this processor only. */
 
 namespace
 {
@@ -95,8 +100,24 @@ std::vector<float> awkwardPositions (float period)
     return p;
 }
 
+/** Runs check once for every instruction set compiled in and supported here,
+    then returns to the best one. */
+template <typename Check>
+void forEveryInstructionSet (Check check)
+{
+    for (int64_t target : hwy::SupportedAndGeneratedTargets())
+    {
+        hwy::SetSupportedTargetsForTest (target);
+        SCOPED_TRACE (hwy::TargetName (target));
+        check();
+    }
+    hwy::SetSupportedTargetsForTest (0);
+}
+
 // The periods the LFO meets: 4 bars down to half of 1/32 bar, triplets included.
 const float periods[] {16.0f, 4.0f, 4.0f / 3.0f, 1.25f, 0.5f, 1.0f / 6.0f, 0.0625f};
+// And some it should never meet, which must still fold as the scalar does.
+const float oddPeriods[] {0.0f, -3.0f, 1.0e-30f, HUGE_VALF, NAN};
 } // namespace
 
 TEST (SyncedLfoShapes, PositionsAreTheScalarSums)
@@ -122,6 +143,7 @@ TEST (SyncedLfoShapes, PositionsAreTheScalarSums)
         {0.0f, 1.0 / 22050.0, true, -0.0f, false, 1.25f},
     };
 
+    forEveryInstructionSet ([&] {
     for (const auto& c : cases)
         for (size_t n : lengths)
         {
@@ -138,11 +160,15 @@ TEST (SyncedLfoShapes, PositionsAreTheScalarSums)
                 ASSERT_TRUE (sameFloat (pos[i], expected)) << "start " << c.start << ", n " << n << ", i " << i;
             }
         }
+    });
 }
 
 TEST (SyncedLfoShapes, WrapIsFmodFoldedIntoThePeriod)
 {
-    for (float period : periods)
+    std::vector<float> allPeriods (std::begin (periods), std::end (periods));
+    allPeriods.insert (allPeriods.end(), std::begin (oddPeriods), std::end (oddPeriods));
+    forEveryInstructionSet ([&] {
+    for (float period : allPeriods)
     {
         const auto positions = awkwardPositions (period);
         for (size_t n : lengths)
@@ -161,16 +187,17 @@ TEST (SyncedLfoShapes, WrapIsFmodFoldedIntoThePeriod)
         for (size_t i = 0; i < positions.size(); ++i)
             ASSERT_TRUE (sameFloat (inPlace[i], scalarWrap (positions[i], period))) << i;
     }
+    });
 }
 
-TEST (SyncedLfoShapes, ShapesAreTheScalarFormulas)
+namespace
 {
-#if !defined(__GLIBC__)
-    GTEST_SKIP() << "the sine is the GNU C library's";
-#endif
+/** Every shape in the list at every period, on wrapped positions and on the
+    edges of the square and the ramps. */
+void checkShapes (const std::vector<int>& shapes)
+{
     for (float period : periods)
     {
-        // Wrapped positions, plus the edges of the square and the ramps.
         auto x = awkwardPositions (period);
         for (auto& v : x)
             v = scalarWrap (v, period);
@@ -179,7 +206,7 @@ TEST (SyncedLfoShapes, ShapesAreTheScalarFormulas)
                            std::nextafter (period, 0.0f), period * 0.25f, period * 0.75f})
             x.push_back (edge);
 
-        for (int shape = 0; shape <= 5; ++shape) // 5 is not a shape here: it gives the sine
+        for (int shape : shapes)
             for (size_t n : lengths)
                 for (size_t from = 0; from + n <= x.size(); from += n * 9 + 1)
                 {
@@ -190,6 +217,15 @@ TEST (SyncedLfoShapes, ShapesAreTheScalarFormulas)
                             << "shape " << shape << ", period " << period << ", x " << std::hexfloat << x[from + i];
                 }
     }
+}
+} // namespace
+
+TEST (SyncedLfoShapes, ShapesAreTheScalarFormulas)
+{
+    forEveryInstructionSet ([] { checkShapes ({1, 2, 3, 4}); });
+#if defined(__GLIBC__)
+    checkShapes ({0, 5}); // 5 is not a shape here: it gives the sine
+#endif
 }
 
 TEST (SyncedLfoShapes, SineIsTheLibrarySineToTheBit)
