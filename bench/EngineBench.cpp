@@ -14,7 +14,8 @@
 #include <random>
 #include <vector>
 
-/*  The engine's cost, always on one 512-sample stereo block at 48 kHz.
+/*  The engine's cost on 512 stereo frames at 48 kHz: one block, except for the
+    block size sweep, which covers 4096 frames and is scaled by its name.
 
     Baseline_StereoBiquad is the floor of this work: one plain biquad section
     per channel with fixed coefficients, written the obvious way. Every Kernel_*
