@@ -8,6 +8,8 @@
 
 #include <hwy/highway.h>
 
+#include "dsp/VectorRuns-inl.h"
+
 #include <cmath>
 #include <cstdint>
 
@@ -25,27 +27,11 @@ namespace HWY_NAMESPACE
     using FloatVec = hn::Vec<FloatTag>;
     using DoubleVec = hn::Vec<DoubleTag>;
 
-    /** Runs op over whole vectors of floats, then over the remainder through a
-        padded copy, so the tail gets exactly the same arithmetic as the body.
-        op (i, v) gets the index of its first lane too. */
+    /** floatRun over floats in as many lanes as a vector of doubles has. */
     template <typename Op>
     HWY_INLINE void floatRun (float* dst, const float* src, size_t n, Op op)
     {
-        const FloatTag df;
-        const size_t lanes = hn::Lanes (df);
-        size_t i = 0;
-        for (; i + lanes <= n; i += lanes)
-            hn::StoreU (op (i, hn::LoadU (df, src + i)), df, dst + i);
-
-        if (i < n)
-        {
-            HWY_ALIGN float tail[HWY_MAX_BYTES / sizeof (float)] = {};
-            for (size_t k = 0; k < n - i; ++k)
-                tail[k] = src[i + k];
-            hn::StoreU (op (i, hn::LoadU (df, tail)), df, tail);
-            for (size_t k = 0; k < n - i; ++k)
-                dst[i + k] = tail[k];
-        }
+        floatRun (FloatTag(), dst, src, n, op);
     }
 
     void PositionsImpl (float* pos, float start, double step, bool hasShift, float shift, const float* offset,
