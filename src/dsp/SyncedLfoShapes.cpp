@@ -83,9 +83,10 @@ namespace HWY_NAMESPACE
 
     /** The scalar fold of fmod (p, period) when the library has to do it:
         positions far beyond any song, or not a number. */
-    HWY_NOINLINE FloatVec wrapByLibrary (FloatVec p, float period)
+    template <class V>
+    HWY_NOINLINE V wrapByLibrary (V p, float period)
     {
-        const FloatTag df;
+        const hn::DFromV<V> df;
         HWY_ALIGN float lanes[HWY_MAX_BYTES / sizeof (float)];
         hn::Store (p, df, lanes);
         for (size_t k = 0; k < hn::Lanes (df); ++k)
@@ -117,15 +118,20 @@ namespace HWY_NAMESPACE
 
     void WrapImpl (float* x, const float* pos, float period, size_t n)
     {
-        const FloatTag df;
-        const auto periodF = hn::Set (df, period);
-        const auto zeroF = hn::Zero (df);
-
         if (!(period > 0.0f && period <= 3.0e38f))
         {
             floatRun (x, pos, n, [&] (size_t, FloatVec p) { return wrapByLibrary (p, period); });
             return;
         }
+
+#if HWY_NATIVE_FMA
+        // All float: the widest vectors.
+        const hn::ScalableTag<float> df;
+#else
+        const FloatTag df;
+#endif
+        const auto periodF = hn::Set (df, period);
+        const auto zeroF = hn::Zero (df);
 
         // fmod: with the right quotient q the difference p - q * period is the
         // exact remainder, a float, so any arithmetic that gets the difference
@@ -133,7 +139,7 @@ namespace HWY_NAMESPACE
         // float arithmetic, below 2^22 periods (where the quotient from the
         // reciprocal is at most one off); without, double arithmetic, below
         // 2^29 periods (where q * period is exact in double).
-        auto fold = [&] (FloatVec p, FloatVec r) {
+        auto fold = [&] (auto p, auto r) {
             // fmod keeps the sign of the position, also on a zero remainder.
             r = hn::IfThenElse (hn::Eq (r, zeroF), hn::CopySign (zeroF, p), r);
             r = hn::IfThenElse (hn::Lt (r, zeroF), hn::Add (r, periodF), r);
@@ -143,7 +149,7 @@ namespace HWY_NAMESPACE
 #if HWY_NATIVE_FMA
         const auto reciprocal = hn::Set (df, 1.0f / period);
         const auto exactLimit = hn::Set (df, 4194304.0f);
-        floatRun (x, pos, n, [&] (size_t, FloatVec p) {
+        floatRun (df, x, pos, n, [&] (size_t, hn::Vec<decltype (df)> p) {
             auto q = hn::Trunc (hn::Mul (p, reciprocal));
             q = correctQuotient (df, p, q, hn::NegMulAdd (q, periodF, p), periodF);
             if (HWY_UNLIKELY (!hn::AllTrue (df, hn::Lt (hn::Abs (q), exactLimit))))
