@@ -47,14 +47,14 @@ namespace HWY_NAMESPACE
         const auto periodF = hn::Set (df, period);
         const auto hundred = hn::Set (df, 100.0f);
 
-        auto position = [&] (size_t i) {
+        auto position = [&] (size_t i)
+        {
             const auto index = hn::Add (iota, hn::Set (dd, (double) i));
             auto p = hn::DemoteTo (df, hn::Add (startD, hn::Mul (index, stepD)));
             return hasShift ? hn::Add (p, shiftF) : p;
         };
-        auto withOffset = [&] (FloatVec p, FloatVec offsets) {
-            return hn::Add (p, hn::Div (hn::Mul (periodF, offsets), hundred));
-        };
+        auto withOffset = [&] (FloatVec p, FloatVec offsets)
+        { return hn::Add (p, hn::Div (hn::Mul (periodF, offsets), hundred)); };
 
         size_t i = 0;
         for (; i + lanes <= n; i += lanes)
@@ -139,7 +139,8 @@ namespace HWY_NAMESPACE
         // float arithmetic, below 2^22 periods (where the quotient from the
         // reciprocal is at most one off); without, double arithmetic, below
         // 2^29 periods (where q * period is exact in double).
-        auto fold = [&] (auto p, auto r) {
+        auto fold = [&] (auto p, auto r)
+        {
             // fmod keeps the sign of the position, also on a zero remainder.
             r = hn::IfThenElse (hn::Eq (r, zeroF), hn::CopySign (zeroF, p), r);
             r = hn::IfThenElse (hn::Lt (r, zeroF), hn::Add (r, periodF), r);
@@ -149,26 +150,30 @@ namespace HWY_NAMESPACE
 #if HWY_NATIVE_FMA
         const auto reciprocal = hn::Set (df, 1.0f / period);
         const auto exactLimit = hn::Set (df, 4194304.0f);
-        floatRun (df, x, pos, n, [&] (size_t, hn::Vec<decltype (df)> p) {
-            auto q = hn::Trunc (hn::Mul (p, reciprocal));
-            q = correctQuotient (df, p, q, hn::NegMulAdd (q, periodF, p), periodF);
-            if (HWY_UNLIKELY (!hn::AllTrue (df, hn::Lt (hn::Abs (q), exactLimit))))
-                return wrapByLibrary (p, period);
-            return fold (p, hn::NegMulAdd (q, periodF, p));
-        });
+        floatRun (df, x, pos, n,
+                  [&] (size_t, hn::Vec<decltype (df)> p)
+                  {
+                      auto q = hn::Trunc (hn::Mul (p, reciprocal));
+                      q = correctQuotient (df, p, q, hn::NegMulAdd (q, periodF, p), periodF);
+                      if (HWY_UNLIKELY (!hn::AllTrue (df, hn::Lt (hn::Abs (q), exactLimit))))
+                          return wrapByLibrary (p, period);
+                      return fold (p, hn::NegMulAdd (q, periodF, p));
+                  });
 #else
         const DoubleTag dd;
         const auto periodD = hn::Set (dd, (double) period);
         const auto reciprocal = hn::Set (dd, 1.0 / (double) period);
         const auto exactLimit = hn::Set (dd, 536870912.0);
-        floatRun (x, pos, n, [&] (size_t, FloatVec p) {
-            const auto pd = hn::PromoteTo (dd, p);
-            auto q = hn::Trunc (hn::Mul (pd, reciprocal));
-            q = correctQuotient (dd, pd, q, hn::Sub (pd, hn::Mul (q, periodD)), periodD);
-            if (HWY_UNLIKELY (!hn::AllTrue (dd, hn::Lt (hn::Abs (q), exactLimit))))
-                return wrapByLibrary (p, period);
-            return fold (p, hn::DemoteTo (df, hn::Sub (pd, hn::Mul (q, periodD))));
-        });
+        floatRun (x, pos, n,
+                  [&] (size_t, FloatVec p)
+                  {
+                      const auto pd = hn::PromoteTo (dd, p);
+                      auto q = hn::Trunc (hn::Mul (pd, reciprocal));
+                      q = correctQuotient (dd, pd, q, hn::Sub (pd, hn::Mul (q, periodD)), periodD);
+                      if (HWY_UNLIKELY (!hn::AllTrue (dd, hn::Lt (hn::Abs (q), exactLimit))))
+                          return wrapByLibrary (p, period);
+                      return fold (p, hn::DemoteTo (df, hn::Sub (pd, hn::Mul (q, periodD))));
+                  });
 #endif
     }
 
@@ -225,8 +230,8 @@ namespace HWY_NAMESPACE
         // n & 3: an odd quadrant takes the cosine, the upper two change the
         // sign. The library's sign factors and negated coefficients give the
         // exact negation, as the polynomials round symmetrically.
-        const auto quarter = hn::NegMulAdd (hn::Floor (hn::Mul (quadrant, hn::Set (dd, 0.25))), hn::Set (dd, 4.0),
-                                            quadrant);
+        const auto quarter =
+            hn::NegMulAdd (hn::Floor (hn::Mul (quadrant, hn::Set (dd, 0.25))), hn::Set (dd, 4.0), quadrant);
         const auto odd = hn::Or (hn::Eq (quarter, hn::Set (dd, 1.0)), hn::Eq (quarter, hn::Set (dd, 3.0)));
         // Neighbouring samples mostly share a quadrant: one polynomial then.
         DoubleVec value;
@@ -274,31 +279,33 @@ namespace HWY_NAMESPACE
         switch (shape)
         {
             case 1: // Triangle
-                floatRun (out, x, n, [&] (size_t, FloatVec v) {
-                    auto w = hn::Add (hn::Div (v, periodF), hn::Set (df, 0.25f));
-                    w = hn::Sub (w, hn::Floor (w)); // fmod (w, 1) for w >= 0
-                    w = hn::IfThenElse (hn::Gt (w, hn::Set (df, 0.5f)), hn::Sub (one, w), w);
-                    return hn::Sub (hn::Mul (hn::Set (df, 4.0f), w), one);
-                });
+                floatRun (out, x, n,
+                          [&] (size_t, FloatVec v)
+                          {
+                              auto w = hn::Add (hn::Div (v, periodF), hn::Set (df, 0.25f));
+                              w = hn::Sub (w, hn::Floor (w)); // fmod (w, 1) for w >= 0
+                              w = hn::IfThenElse (hn::Gt (w, hn::Set (df, 0.5f)), hn::Sub (one, w), w);
+                              return hn::Sub (hn::Mul (hn::Set (df, 4.0f), w), one);
+                          });
                 break;
             case 2: // Saw
                 floatRun (out, x, n,
                           [&] (size_t, FloatVec v) { return hn::Sub (hn::Mul (two, hn::Div (v, periodF)), one); });
                 break;
             case 3: // InverseSaw
-                floatRun (out, x, n, [&] (size_t, FloatVec v) {
-                    return hn::Sub (hn::Mul (two, hn::Sub (one, hn::Div (v, periodF))), one);
-                });
+                floatRun (out, x, n,
+                          [&] (size_t, FloatVec v)
+                          { return hn::Sub (hn::Mul (two, hn::Sub (one, hn::Div (v, periodF))), one); });
                 break;
             case 4: // Square
-                floatRun (out, x, n, [&] (size_t, FloatVec v) {
-                    return hn::IfThenElse (hn::Le (v, halfPeriod), one, hn::Neg (one));
-                });
+                floatRun (out, x, n,
+                          [&] (size_t, FloatVec v)
+                          { return hn::IfThenElse (hn::Le (v, halfPeriod), one, hn::Neg (one)); });
                 break;
             default: // Sine
-                floatRun (out, x, n, [&] (size_t, FloatVec v) {
-                    return sineOf (hn::Mul (hn::Set (df, 6.28318548f), hn::Div (v, periodF)));
-                });
+                floatRun (out, x, n,
+                          [&] (size_t, FloatVec v)
+                          { return sineOf (hn::Mul (hn::Set (df, 6.28318548f), hn::Div (v, periodF))); });
                 break;
         }
     }
@@ -319,8 +326,8 @@ HWY_EXPORT (SineImpl);
 
 namespace SyncedLfoShapes
 {
-    void positions (float* pos, float start, double step, bool hasShift, float shift, const float* offset,
-                    float period, size_t n) noexcept
+    void positions (float* pos, float start, double step, bool hasShift, float shift, const float* offset, float period,
+                    size_t n) noexcept
     {
         HWY_DYNAMIC_DISPATCH (PositionsImpl) (pos, start, step, hasShift, shift, offset, period, n);
     }

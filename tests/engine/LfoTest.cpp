@@ -44,8 +44,7 @@ struct LfoRig
     /** Renders total samples of both channels in runs of the given sizes
         (in turn, 256 at most, as the kernel cuts them); synced positions
         advance with the runs the way the kernel advances them. */
-    std::pair<std::vector<float>, std::vector<float>> render (size_t total,
-                                                              const std::vector<size_t>& runs = {256})
+    std::pair<std::vector<float>, std::vector<float>> render (size_t total, const std::vector<size_t>& runs = {256})
     {
         std::vector<float> left (total), right (total);
         const double start = lfo.songPosition;

@@ -83,8 +83,17 @@ float scalarShape (int shape, float x, float period)
     and the far and the invalid. */
 std::vector<float> awkwardPositions (float period)
 {
-    std::vector<float> p {0.0f, -0.0f, 1.0e-30f, -1.0e-30f, period, -period, period * 0.5f, 3.0e9f, -3.0e9f,
-                          std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()};
+    std::vector<float> p {0.0f,
+                          -0.0f,
+                          1.0e-30f,
+                          -1.0e-30f,
+                          period,
+                          -period,
+                          period * 0.5f,
+                          3.0e9f,
+                          -3.0e9f,
+                          std::numeric_limits<float>::infinity(),
+                          std::numeric_limits<float>::quiet_NaN()};
     for (int k = -40; k <= 400; k += 7)
     {
         const float whole = period * (float) k;
@@ -143,51 +152,55 @@ TEST (SyncedLfoShapes, PositionsAreTheScalarSums)
         {0.0f, 1.0 / 22050.0, true, -0.0f, false, 1.25f},
     };
 
-    forEveryInstructionSet ([&] {
-    for (const auto& c : cases)
-        for (size_t n : lengths)
+    forEveryInstructionSet (
+        [&]
         {
-            std::vector<float> pos (n, 99.0f);
-            SyncedLfoShapes::positions (pos.data(), c.start, c.step, c.hasShift, c.shift,
-                                        c.offset ? offsets.data() : nullptr, c.period, n);
-            for (size_t i = 0; i < n; ++i)
-            {
-                float expected = (float) ((double) c.start + (double) i * c.step);
-                if (c.hasShift)
-                    expected = expected + c.shift;
-                if (c.offset)
-                    expected = expected + c.period * offsets[i] / 100.0f;
-                ASSERT_TRUE (sameFloat (pos[i], expected)) << "start " << c.start << ", n " << n << ", i " << i;
-            }
-        }
-    });
+            for (const auto& c : cases)
+                for (size_t n : lengths)
+                {
+                    std::vector<float> pos (n, 99.0f);
+                    SyncedLfoShapes::positions (pos.data(), c.start, c.step, c.hasShift, c.shift,
+                                                c.offset ? offsets.data() : nullptr, c.period, n);
+                    for (size_t i = 0; i < n; ++i)
+                    {
+                        float expected = (float) ((double) c.start + (double) i * c.step);
+                        if (c.hasShift)
+                            expected = expected + c.shift;
+                        if (c.offset)
+                            expected = expected + c.period * offsets[i] / 100.0f;
+                        ASSERT_TRUE (sameFloat (pos[i], expected)) << "start " << c.start << ", n " << n << ", i " << i;
+                    }
+                }
+        });
 }
 
 TEST (SyncedLfoShapes, WrapIsFmodFoldedIntoThePeriod)
 {
     std::vector<float> allPeriods (std::begin (periods), std::end (periods));
     allPeriods.insert (allPeriods.end(), std::begin (oddPeriods), std::end (oddPeriods));
-    forEveryInstructionSet ([&] {
-    for (float period : allPeriods)
-    {
-        const auto positions = awkwardPositions (period);
-        for (size_t n : lengths)
-            for (size_t from = 0; from + n <= positions.size(); from += n * 5 + 1)
+    forEveryInstructionSet (
+        [&]
+        {
+            for (float period : allPeriods)
             {
-                std::vector<float> x (n);
-                SyncedLfoShapes::wrap (x.data(), positions.data() + from, period, n);
-                for (size_t i = 0; i < n; ++i)
-                    ASSERT_TRUE (sameFloat (x[i], scalarWrap (positions[from + i], period)))
-                        << "period " << period << ", position " << std::hexfloat << positions[from + i];
-            }
+                const auto positions = awkwardPositions (period);
+                for (size_t n : lengths)
+                    for (size_t from = 0; from + n <= positions.size(); from += n * 5 + 1)
+                    {
+                        std::vector<float> x (n);
+                        SyncedLfoShapes::wrap (x.data(), positions.data() + from, period, n);
+                        for (size_t i = 0; i < n; ++i)
+                            ASSERT_TRUE (sameFloat (x[i], scalarWrap (positions[from + i], period)))
+                                << "period " << period << ", position " << std::hexfloat << positions[from + i];
+                    }
 
-        // In place, as the LFO uses it.
-        auto inPlace = positions;
-        SyncedLfoShapes::wrap (inPlace.data(), inPlace.data(), period, inPlace.size());
-        for (size_t i = 0; i < positions.size(); ++i)
-            ASSERT_TRUE (sameFloat (inPlace[i], scalarWrap (positions[i], period))) << i;
-    }
-    });
+                // In place, as the LFO uses it.
+                auto inPlace = positions;
+                SyncedLfoShapes::wrap (inPlace.data(), inPlace.data(), period, inPlace.size());
+                for (size_t i = 0; i < positions.size(); ++i)
+                    ASSERT_TRUE (sameFloat (inPlace[i], scalarWrap (positions[i], period))) << i;
+            }
+        });
 }
 
 namespace
@@ -242,8 +255,8 @@ TEST (SyncedLfoShapes, SineIsTheLibrarySineToTheBit)
         inputs.push_back (floatOf (bits));
         inputs.push_back (-floatOf (bits));
     }
-    for (float edge : {0x1p-12f, 0.75f, 0.78539819f, 1.5707964f, 2.3561945f, 3.1415927f, 4.712389f, 100.0f,
-                       119.99999f, 120.0f, 1.0e6f, 1.0e-40f, HUGE_VALF, -HUGE_VALF, NAN})
+    for (float edge : {0x1p-12f, 0.75f, 0.78539819f, 1.5707964f, 2.3561945f, 3.1415927f, 4.712389f, 100.0f, 119.99999f,
+                       120.0f, 1.0e6f, 1.0e-40f, HUGE_VALF, -HUGE_VALF, NAN})
         for (float v : {edge, -edge, std::nextafter (edge, 0.0f), std::nextafter (edge, HUGE_VALF)})
             inputs.push_back (v);
 
