@@ -31,10 +31,13 @@ void wrap (float* x, const float* pos, float period, size_t n) noexcept;
     else -1. Any other shape value gives the sine. */
 void shape (float* out, const float* x, float period, int shape, size_t n) noexcept;
 
-/** dst[i] = sinf (src[i]) as the GNU C library computes it (its reduction by
-    pi/2 in double and its double-precision polynomials, with fused
-    multiply-adds exactly where the library's build for this processor has
-    them): the same floats as std::sin on glibc 2.28 and later. Lanes of
-    magnitude 120 or more, infinities and NaN go to std::sin itself. */
+/** dst[i] = sinf (src[i]) as the GNU C library (2.28 and later) computes it:
+    its reduction by pi/2 and its polynomials in double, in its order, with
+    fused multiply-adds where the library's build for processors with AVX2 and
+    FMA has them, on the instruction sets that have them (and plain multiplies
+    and adds elsewhere, as its generic build). So the same floats as std::sin
+    when the library and this code choose alike (checked for every float on
+    an AVX-512 and on the AVX2 path). Lanes of magnitude 120 or more,
+    infinities and NaN go to std::sin itself. */
 void sine (float* dst, const float* src, size_t n) noexcept;
 } // namespace OrvaleDSP::SyncedLfoShapes
