@@ -1,5 +1,6 @@
 #include "dsp/BiquadCoefficients.h"
 #include "dsp/BiquadFilter.h"
+#include "dsp/Lfo.h"
 #include "dsp/OrvaleFilterDSPKernel.h"
 #include "params/OrvaleFilterParameterList.h"
 
@@ -13,7 +14,8 @@
 #include <random>
 #include <vector>
 
-/*  The engine's cost, always on one 512-sample stereo block at 48 kHz.
+/*  The engine's cost on 512 stereo frames at 48 kHz: one block, except for the
+    block size sweep, which covers 4096 frames and is scaled by its name.
 
     Baseline_StereoBiquad is the floor of this work: one plain biquad section
     per channel with fixed coefficients, written the obvious way. Every Kernel_*
@@ -48,11 +50,11 @@ std::vector<float> noise (size_t n, unsigned seed, float amplitude = 0.5f)
     return v;
 }
 
-void addRealtimeCounter (benchmark::State& state)
+void addRealtimeCounter (benchmark::State& state, size_t framesPerIteration = blockSize)
 {
-    // Fraction of the block's real-time budget (10.67 ms at 48 kHz) one block takes.
+    // Fraction of the real-time budget (10.67 ms per 512 frames at 48 kHz) the work takes.
     state.counters["realtime_fraction"] =
-        benchmark::Counter ((double) state.iterations() * (double) blockSize / rate,
+        benchmark::Counter ((double) state.iterations() * (double) framesPerIteration / rate,
                             benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
@@ -115,11 +117,29 @@ struct KernelRig
         kernel.outputs[0] = outs;
     }
 
-    void process()
+    void process (size_t frames = blockSize)
     {
-        kernel.process (blockSize);
+        kernel.process (frames);
         benchmark::DoNotOptimize (outLeft.data());
         benchmark::ClobberMemory();
+    }
+
+    /** The host's transport playing at 120 bpm in 4/4, as the synced LFO
+        needs it; advance() moves it on by one block. */
+    void play()
+    {
+        kernel.transportInfo.bpm = 120.0;
+        kernel.transportInfo.isPlaying = true;
+        kernel.transportInfo.ppqPosition = 0.0;
+    }
+
+    void advance (size_t frames)
+    {
+        // A 16-bar loop keeps the positions in the range of a real song.
+        auto& ppq = kernel.transportInfo.ppqPosition;
+        ppq += (double) frames / rate * (kernel.transportInfo.bpm / 60.0);
+        if (ppq >= 64.0)
+            ppq -= 64.0;
     }
 };
 
@@ -187,6 +207,86 @@ void Kernel_FullModulationMonoKey (benchmark::State& state)
     addRealtimeCounter (state);
 }
 BENCHMARK (Kernel_FullModulationMonoKey);
+
+/** Full modulation with the LFO synced to the playing transport (its default
+    mode) instead of running free. */
+void Kernel_FullModulationSynced (benchmark::State& state)
+{
+    auto settings = fullModulation (false);
+    settings.push_back ({P::LfoSyncMode, 1.0f});
+    KernelRig rig (settings);
+    rig.play();
+    for (auto _ : state)
+    {
+        rig.process();
+        rig.advance (blockSize);
+    }
+    addRealtimeCounter (state);
+}
+BENCHMARK (Kernel_FullModulationSynced);
+
+/** LfoAmount 50 and otherwise the defaults (the LFO synced at 4 bars), with
+    the transport playing. */
+void Kernel_SyncedLfo (benchmark::State& state, int shape)
+{
+    KernelRig rig ({{P::LfoAmount, 50.0f}, {P::LfoWaveform, (float) shape}});
+    rig.play();
+    for (auto _ : state)
+    {
+        rig.process();
+        rig.advance (blockSize);
+    }
+    addRealtimeCounter (state);
+}
+
+/** The same shapes running free at the default 1 Hz: what the synced ones are
+    measured against. */
+void Kernel_FreeLfo (benchmark::State& state, int shape)
+{
+    runKernel (state, {{P::LfoAmount, 50.0f}, {P::LfoWaveform, (float) shape}, {P::LfoSyncMode, 0.0f}});
+}
+
+#define ORVALE_LFO_SHAPE_CASES(name, shape)                                                                            \
+    BENCHMARK_CAPTURE (Kernel_SyncedLfo, name, shape);                                                                 \
+    BENCHMARK_CAPTURE (Kernel_FreeLfo, name, shape)
+
+ORVALE_LFO_SHAPE_CASES (sine, LfoShape::Sine);
+ORVALE_LFO_SHAPE_CASES (triangle, LfoShape::Triangle);
+ORVALE_LFO_SHAPE_CASES (saw, LfoShape::Saw);
+ORVALE_LFO_SHAPE_CASES (inverse_saw, LfoShape::InverseSaw);
+ORVALE_LFO_SHAPE_CASES (square, LfoShape::Square);
+ORVALE_LFO_SHAPE_CASES (random, LfoShape::Random);
+
+/** The synced sine at amount 50 over the same 4096 frames in host blocks of
+    64, 512 and 1024 (scripts/bench scales it to 512 frames by the name). */
+void Kernel_SyncedLfoBlockSize (benchmark::State& state)
+{
+    const auto block = (size_t) state.range (0);
+    const auto frames = (size_t) state.range (1);
+    KernelRig rig ({{P::LfoAmount, 50.0f}});
+    std::vector<float> inLeft = noise (frames, 1), inRight = noise (frames, 2);
+    std::vector<float> outLeft (frames), outRight (frames);
+    rig.play();
+    for (auto _ : state)
+    {
+        for (size_t offset = 0; offset < frames; offset += block)
+        {
+            float* ins[2] = {inLeft.data() + offset, inRight.data() + offset};
+            float* outs[2] = {outLeft.data() + offset, outRight.data() + offset};
+            rig.kernel.inputs[0] = ins;
+            rig.kernel.outputs[0] = outs;
+            rig.process (block);
+            rig.advance (block);
+        }
+    }
+    benchmark::DoNotOptimize (outRight.data());
+    addRealtimeCounter (state, frames);
+}
+BENCHMARK (Kernel_SyncedLfoBlockSize)
+    ->ArgNames ({"block", "frames"})
+    ->Args ({64, 4096})
+    ->Args ({512, 4096})
+    ->Args ({1024, 4096});
 
 /** Default settings, 0 % wet: the output is the input. */
 void Kernel_DryOnly (benchmark::State& state)

@@ -1,5 +1,6 @@
 #include "dsp/Lfo.h"
 
+#include "dsp/SyncedLfoShapes.h"
 #include "dsp/VectorOps.h"
 
 #include <algorithm>
@@ -167,79 +168,50 @@ void Lfo::renderSynced (uint64_t numSamples, uint64_t channel, const LfoInputs& 
     const float start = (float) songPosition - (float) timeSignatureNumerator;
     const size_t c = channel > 0 ? 1 : 0;
 
+    // Within the run the position advances linearly with the sample index, so
+    // the positions, their place in the period and the shape are whole-run
+    // vector operations. The later channel lags by |stereo| of a period.
+    const bool lags = (c == 1 && stereo >= 0.0f) || (c == 0 && stereo < 0.0f);
+    const float shift = c == 1 ? -(period * stereo) : period * stereo;
+    SyncedLfoShapes::positions (scratch, start, quartersPerSample, lags, shift, inputs.offset, period, numSamples);
+
+    // Before the song start (pre-roll, or the lagging channel near zero) the
+    // position is negative; the wrap folds it into the period so the shapes
+    // keep their range.
+    SyncedLfoShapes::wrap (scratch, scratch, period, numSamples);
+
+    if (shape != LfoShape::Random)
+    {
+        SyncedLfoShapes::shape (scratch, scratch, period, shape, numSamples);
+        return;
+    }
+
+    // The random shape holds a value per channel and draws when a period
+    // starts: the only state, so the only per-sample loop.
     for (uint64_t i = 0; i < numSamples; ++i)
     {
-        float pos = (float) ((double) start + (double) i * quartersPerSample);
-
-        // The later channel lags by |stereo| of a period.
-        if (c == 1 && stereo >= 0.0f)
-            pos -= period * stereo;
-        else if (c == 0 && stereo < 0.0f)
-            pos += period * stereo;
-
-        if (inputs.offset != nullptr)
-            pos += period * inputs.offset[i] / 100.0f;
-
-        // Before the song start (pre-roll, or the lagging channel near zero)
-        // the position is negative; fold it into the period so the shapes keep
-        // their range.
-        float x = std::fmod (pos, period);
-        if (x < 0.0f)
-            x += period;
-        if (!(x < period))
-            x = 0.0f;
-        const float u = x / period;
-
-        float value = 0.0f;
-        switch (shape)
+        if (scratch[i] > halfPeriod)
         {
-            case LfoShape::Triangle:
-            {
-                float v = std::fmod (u + 0.25f, 1.0f);
-                if (v > 0.5f)
-                    v = 1.0f - v;
-                value = 4.0f * v - 1.0f;
-                break;
-            }
-            case LfoShape::Saw:
-                value = 2.0f * u - 1.0f;
-                break;
-            case LfoShape::InverseSaw:
-                value = 2.0f * (1.0f - u) - 1.0f;
-                break;
-            case LfoShape::Square:
-                value = x <= halfPeriod ? 1.0f : -1.0f;
-                break;
-            case LfoShape::Random:
-                if (x > halfPeriod)
-                {
-                    armed[c] = true;
-                }
-                else if (armed[c])
-                {
-                    armed[c] = false;
-                    if (numChannels > 1)
-                    {
-                        // The leading channel draws; the lagging one picks the
-                        // value up when its own period starts.
-                        if (stereo >= 0.0f)
-                            held[c] = c == 0 ? nextRandomValue (syncedRandomState) : held[0];
-                        else
-                            held[c] = c == 1 ? nextRandomValue (syncedRandomState) : held[1];
-                    }
-                    else
-                    {
-                        held[c] = nextRandomValue (syncedRandomState);
-                    }
-                }
-                value = held[c];
-                break;
-            case LfoShape::Sine:
-            default:
-                value = std::sin (twoPi * u);
-                break;
+            armed[c] = true;
         }
-        scratch[i] = value;
+        else if (armed[c])
+        {
+            armed[c] = false;
+            if (numChannels > 1)
+            {
+                // The leading channel draws; the lagging one picks the value
+                // up when its own period starts.
+                if (stereo >= 0.0f)
+                    held[c] = c == 0 ? nextRandomValue (syncedRandomState) : held[0];
+                else
+                    held[c] = c == 1 ? nextRandomValue (syncedRandomState) : held[1];
+            }
+            else
+            {
+                held[c] = nextRandomValue (syncedRandomState);
+            }
+        }
+        scratch[i] = held[c];
     }
 }
 

@@ -8,6 +8,8 @@
 #include <hwy/contrib/math/math-inl.h>
 #include <hwy/highway.h>
 
+#include "dsp/VectorRuns-inl.h"
+
 #include <cmath>
 
 HWY_BEFORE_NAMESPACE();
@@ -23,20 +25,7 @@ namespace HWY_NAMESPACE
     HWY_INLINE void unaryRun (float* dst, const float* src, size_t n, Op op)
     {
         const hn::ScalableTag<float> d;
-        const size_t lanes = hn::Lanes (d);
-        size_t i = 0;
-        for (; i + lanes <= n; i += lanes)
-            hn::StoreU (op (d, hn::LoadU (d, src + i)), d, dst + i);
-
-        if (i < n)
-        {
-            HWY_ALIGN float tail[HWY_MAX_BYTES / sizeof (float)] = {};
-            for (size_t k = 0; k < n - i; ++k)
-                tail[k] = src[i + k];
-            hn::Store (op (d, hn::Load (d, tail)), d, tail);
-            for (size_t k = 0; k < n - i; ++k)
-                dst[i + k] = tail[k];
-        }
+        floatRun (d, dst, src, n, [&] (size_t, auto v) { return op (d, v); });
     }
 
     template <typename Op>

@@ -467,16 +467,27 @@ TEST (FilterKernel, ProcessingNeverAllocates)
     std::vector<std::vector<float>> signal {noise (20000, 0.8f, 21), noise (20000, 0.8f, 22)};
     rig.process (signal, 0, 512);
 
+    // Every LFO shape synced to a playing transport, and some free.
+    const struct
+    {
+        size_t n;
+        int shape;
+        bool synced;
+    } blocks[] {{1, 5, false},   {255, 0, true}, {256, 1, true}, {257, 2, false}, {4096, 3, true},
+                {1000, 4, true}, {3, 5, true},   {700, 2, true}, {64, 0, false}};
+
     AllocationCounter::Scope scope;
     size_t offset = 512;
-    for (size_t n : {1, 255, 256, 257, 4096, 1000, 3})
+    for (const auto& b : blocks)
     {
-        rig.kernel.setParameter (P::Frequency, 200.0f + (float) n, 0);
-        rig.kernel.setParameter (P::FilterType, (float) (n % 4), 0);
-        rig.kernel.setParameter (P::LfoSyncMode, (float) (n % 2), 0);
-        rig.kernel.transportInfo.isPlaying = n % 2 == 0;
-        rig.process (signal, offset, n);
-        offset += n;
+        rig.kernel.setParameter (P::Frequency, 200.0f + (float) b.n, 0);
+        rig.kernel.setParameter (P::FilterType, (float) (b.n % 4), 0);
+        rig.kernel.setParameter (P::LfoWaveform, (float) b.shape, 0);
+        rig.kernel.setParameter (P::LfoSyncMode, b.synced ? 1.0f : 0.0f, 0);
+        rig.kernel.transportInfo.isPlaying = b.synced;
+        rig.kernel.transportInfo.ppqPosition += 1.7;
+        rig.process (signal, offset, b.n);
+        offset += b.n;
     }
     EXPECT_EQ (scope.count(), 0u);
 }

@@ -46,6 +46,17 @@ struct Automation
     uint64_t ramp;
 };
 
+/** From the first block that starts at or after frame on, the host reports a
+    new tempo (when bpm > 0) and, when jump is set, a song position that starts
+    again at ppq (a loop point); otherwise the position runs on from where it was. */
+struct TransportChange
+{
+    size_t frame;
+    double bpm;
+    bool jump;
+    double ppq;
+};
+
 struct GoldenCase
 {
     const char* name;
@@ -61,6 +72,7 @@ struct GoldenCase
     float tolerance = 1.0e-5f;
     /** Silence from this frame on (a burst before it). */
     size_t silenceFrom = SIZE_MAX;
+    std::vector<TransportChange> transport = {};
 };
 
 constexpr float staticTolerance = 1.0e-6f;
@@ -384,6 +396,124 @@ const std::vector<GoldenCase>& goldenCases()
          120.0,
          0.0,
          staticTolerance},
+        // Synced shapes across a tempo change and a loop (the position jumps
+        // back between two blocks).
+        {"synced-sine-tempo-change-and-loop",
+         48000.0,
+         2,
+         4096,
+         oddBlocks,
+         {{P::LfoSyncMode, 1},
+          {P::LfoSyncRate, 11},
+          {P::LfoAmount, 70},
+          {P::LfoOffset, 15},
+          {P::LfoStereoPhase, 60},
+          {P::Frequency, 900},
+          {P::Resonance, 6}},
+         {},
+         true,
+         128.0,
+         30.2,
+         movingTolerance,
+         SIZE_MAX,
+         {{1400, 93.0, false, 0.0}, {2500, 0.0, true, 16.0}}},
+        {"synced-random-loop-negative-phase",
+         48000.0,
+         2,
+         4096,
+         {256, 100, 37},
+         {{P::LfoSyncMode, 1},
+          {P::LfoSyncRate, 13},
+          {P::LfoWaveform, 5},
+          {P::LfoAmount, 90},
+          {P::LfoStereoPhase, -100},
+          {P::Frequency, 1100},
+          {P::Resonance, 9}},
+         {},
+         true,
+         140.0,
+         9.3,
+         movingTolerance,
+         SIZE_MAX,
+         {{1800, 0.0, true, 8.0}, {3000, 150.0, false, 0.0}}},
+        {"synced-triangle-loop-96k",
+         96000.0,
+         2,
+         4096,
+         oddBlocks,
+         {{P::LfoSyncMode, 1},
+          {P::LfoSyncRate, 9},
+          {P::LfoWaveform, 1},
+          {P::LfoAmount, 80},
+          {P::LfoOffset, 40},
+          {P::LfoStereoPhase, 150},
+          {P::FilterType, 2},
+          {P::Frequency, 1300},
+          {P::Resonance, 5}},
+         {},
+         true,
+         110.0,
+         62.9,
+         movingTolerance,
+         SIZE_MAX,
+         {{2000, 0.0, true, 60.0}, {3000, 133.0, false, 0.0}}},
+        {"synced-saw-loop-44k",
+         44100.0,
+         2,
+         4096,
+         {512, 77},
+         {{P::LfoSyncMode, 1},
+          {P::LfoSyncRate, 12},
+          {P::LfoWaveform, 2},
+          {P::LfoAmount, 50},
+          {P::LfoStereoPhase, 45},
+          {P::DoubleFilter, 1},
+          {P::Frequency, 700}},
+         {},
+         true,
+         97.0,
+         11.0,
+         movingTolerance,
+         SIZE_MAX,
+         {{1500, 0.0, true, 10.5}, {2800, 61.0, false, 0.0}}},
+        {"synced-inverse-saw-loop-to-preroll",
+         48000.0,
+         2,
+         4096,
+         oddBlocks,
+         {{P::LfoSyncMode, 1},
+          {P::LfoSyncRate, 10},
+          {P::LfoWaveform, 3},
+          {P::LfoAmount, 60},
+          {P::LfoOffset, 70},
+          {P::LfoStereoPhase, -30},
+          {P::FilterType, 1},
+          {P::Frequency, 600}},
+         {},
+         true,
+         175.0,
+         1.2,
+         movingTolerance,
+         SIZE_MAX,
+         {{2100, 0.0, true, -0.4}}},
+        {"mono-synced-square-loop",
+         44100.0,
+         1,
+         4096,
+         {1, 2, 255, 257, 511, 1023},
+         {{P::LfoSyncMode, 1},
+          {P::LfoSyncRate, 12},
+          {P::LfoWaveform, 4},
+          {P::LfoAmount, 60},
+          {P::EnvelopeAmount, 30},
+          {P::Frequency, 1000}},
+         {},
+         true,
+         160.0,
+         3.7,
+         movingTolerance,
+         SIZE_MAX,
+         {{1000, 75.0, false, 0.0}, {2200, 0.0, true, 0.0}}},
     };
     return cases;
 }
@@ -434,8 +564,13 @@ std::vector<float> render (const GoldenCase& c)
     std::vector<float> monitors;
     size_t nextEvent = 0, block = 0;
 
-    kernel.transportInfo.bpm = c.bpm;
     kernel.transportInfo.isPlaying = c.playing;
+
+    // The song position runs on from the last change (or the start) at the
+    // tempo in force.
+    double bpm = c.bpm, anchorPpq = c.startPpq;
+    size_t anchorFrame = 0, nextChange = 0;
+    auto ppqAt = [&] (size_t frame) { return anchorPpq + (double) (frame - anchorFrame) / c.rate * bpm / 60.0; };
 
     for (size_t offset = 0; offset < c.frames; ++block)
     {
@@ -445,8 +580,17 @@ std::vector<float> render (const GoldenCase& c)
             const auto& e = c.automation[nextEvent];
             kernel.setParameter ((uint64_t) e.index, e.value, e.ramp);
         }
+        for (; nextChange < c.transport.size() && c.transport[nextChange].frame <= offset; ++nextChange)
+        {
+            const auto& t = c.transport[nextChange];
+            anchorPpq = t.jump ? t.ppq : ppqAt (offset);
+            anchorFrame = offset;
+            if (t.bpm > 0.0)
+                bpm = t.bpm;
+        }
 
-        kernel.transportInfo.ppqPosition = c.startPpq + (double) offset / c.rate * c.bpm / 60.0;
+        kernel.transportInfo.bpm = bpm;
+        kernel.transportInfo.ppqPosition = ppqAt (offset);
         float* pointers[2] = {audio[0].data() + offset, c.channels > 1 ? audio[1].data() + offset : nullptr};
         kernel.inputs[0] = pointers;
         kernel.outputs[0] = pointers;

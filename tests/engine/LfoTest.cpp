@@ -41,16 +41,18 @@ struct LfoRig
         lfo.songPosition = quarterNotes + 4.0;
     }
 
-    /** Renders total samples of both channels; synced positions advance with
-        the sub-blocks the way the kernel advances them. */
-    std::pair<std::vector<float>, std::vector<float>> render (size_t total)
+    /** Renders total samples of both channels in runs of the given sizes
+        (in turn, 256 at most, as the kernel cuts them); synced positions
+        advance with the runs the way the kernel advances them. */
+    std::pair<std::vector<float>, std::vector<float>> render (size_t total, const std::vector<size_t>& runs = {256})
     {
         std::vector<float> left (total), right (total);
         const double start = lfo.songPosition;
         LfoInputs inputs {rateRun.data(), offsetRun.data(), stereoRun.data(), amountRun.data()};
-        for (size_t s = 0; s < total; s += 256)
+        size_t run = 0;
+        for (size_t s = 0, n = 0; s < total; s += n)
         {
-            const size_t n = std::min<size_t> (256, total - s);
+            n = std::min<size_t> (runs[run++ % runs.size()], total - s);
             lfo.songPosition = start + (double) s / rate * (lfo.bpm / 60.0);
             lfo.render (left.data() + s, n, 0, inputs);
             lfo.render (right.data() + s, n, 1, inputs);
@@ -205,6 +207,38 @@ TEST (Lfo, StereoPhaseLagsWhenSyncedAndLeadsWhenFree)
     const auto [nl, nr] = negative.render (256);
     EXPECT_NEAR (nl[0], 0.5f, 1.0e-5f) << "with a negative phase channel 0 is the shifted one";
     EXPECT_NEAR (nr[0], -1.0f, 1.0e-5f);
+}
+
+TEST (Lfo, SyncedOutputFollowsTheSongPositionWhateverTheRuns)
+{
+    // Host blocks of odd sizes start the runs anywhere, and so the vector
+    // lanes and tails fall elsewhere. The synced LFO is a function of the song
+    // position: only the rounding of each run's start differs, which can move
+    // a hard edge (a wrap, a square or random step) by one sample; the
+    // smoothing turns that into a small, short difference.
+    for (int shape = 0; shape <= LfoShape::Random; ++shape)
+    {
+        LfoRig whole (shape, true), split (shape, true);
+        for (auto* rig : {&whole, &split})
+        {
+            rig->setStereoDegrees (60.0f);
+            std::fill (rig->offsetRun.begin(), rig->offsetRun.end(), 10.0f);
+            rig->playSynced (1.0f / 16.0f, 2.3, 133.0f);
+        }
+        const auto [l, r] = whole.render (20000);
+        const auto [sl, sr] = split.render (20000, {37, 1, 200, 129, 3, 256, 17});
+
+        const bool hasEdges = shape != LfoShape::Sine && shape != LfoShape::Triangle;
+        double worst = 0.0, total = 0.0;
+        for (size_t i = 0; i < l.size(); ++i)
+            for (double d : {std::fabs (sl[i] - l[i]), std::fabs (sr[i] - r[i])})
+            {
+                worst = std::max (worst, d);
+                total += d;
+            }
+        EXPECT_LE (worst, hasEdges ? 0.03 : 1.0e-4) << "shape " << shape;
+        EXPECT_LE (total / 40000.0, 1.0e-4) << "shape " << shape;
+    }
 }
 
 TEST (Lfo, StoppedTransportRunsFreeAtTheSyncedPeriod)
