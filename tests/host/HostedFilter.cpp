@@ -240,3 +240,14 @@ juce::MemoryBlock HostedFilter::hostStateForComponent (const juce::MemoryBlock& 
     juce::AudioProcessor::copyXmlToBinary (xml, state);
     return state;
 }
+
+std::unique_ptr<juce::XmlElement> HostedFilter::parseChunk (const juce::MemoryBlock& chunk)
+{
+    if (chunk.getSize() < 9 || std::memcmp (chunk.getData(), "VC2!", 4) != 0)
+        return nullptr;
+    const auto length = (size_t) juce::ByteOrder::littleEndianInt (static_cast<const char*> (chunk.getData()) + 4);
+    if (length == 0 || 8 + length >= chunk.getSize() || static_cast<const char*> (chunk.getData())[8 + length] != 0)
+        return nullptr;
+    return juce::XmlDocument::parse (
+        juce::String::fromUTF8 (static_cast<const char*> (chunk.getData()) + 8, (int) length));
+}
