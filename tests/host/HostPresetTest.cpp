@@ -65,6 +65,20 @@ void expectSameState (const juce::XmlElement& actual, const juce::XmlElement& ex
     EXPECT_EQ (values, 18);
 }
 
+/** Loads a ".vstpreset" file into a hosted VST 3, as a host's preset browser does. */
+bool loadPresetFile (juce::AudioPluginInstance& instance, const juce::MemoryBlock& file)
+{
+    struct Loader : juce::ExtensionsVisitor
+    {
+        explicit Loader (const juce::MemoryBlock& presetFile) : data (presetFile) {}
+        void visitVST3Client (const VST3Client& client) override { loaded = client.setPreset (data); }
+        const juce::MemoryBlock& data;
+        bool loaded = false;
+    } loader (file);
+    instance.getExtensions (loader);
+    return loader.loaded;
+}
+
 /** True when a preset runs the random LFO shape audibly: each instance seeds its random
     generator from the clock, so two instances never make the same random steps. */
 bool usesRandomLfo (const juce::XmlElement& state)
@@ -365,7 +379,7 @@ TEST (HostPresetsVst3, EveryPresetFileLoadsTheFactoryPresetsValuesAndName)
         SCOPED_TRACE (name);
         juce::MemoryBlock file;
         ASSERT_TRUE (folder.getChildFile (name + ".vstpreset").loadFileAsData (file));
-        ASSERT_TRUE (juce::VST3PluginFormat::setStateFromVSTPresetFile (&filter.instance(), file));
+        ASSERT_TRUE (loadPresetFile (filter.instance(), file));
         HostedFilter::pumpMessages (5);
 
         const auto expected = reloadedState (reload, name);

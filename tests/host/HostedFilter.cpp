@@ -1,8 +1,6 @@
 #include "HostedFilter.h"
 
-#include <cstdlib>
-#include <string>
-#include <vector>
+#include "TemporaryHome.h"
 
 #ifndef ORVALE_VST3_BUNDLE
 #error "ORVALE_VST3_BUNDLE must name the built VST 3 bundle"
@@ -17,20 +15,7 @@ juce::File HostedFilter::bundle()
 
 juce::File HostedFilter::useTemporaryHome (const char* name)
 {
-    const auto pattern = "/tmp/" + std::string (name) + "-XXXXXX";
-    std::vector<char> path (pattern.begin(), pattern.end());
-    path.push_back (0);
-    const char* root = mkdtemp (path.data());
-    if (root == nullptr)
-        return {};
-    const juce::String home (root);
-    setenv ("HOME", root, 1);
-    setenv ("XDG_CONFIG_HOME", (home + "/config").toRawUTF8(), 1);
-    setenv ("XDG_DATA_HOME", (home + "/data").toRawUTF8(), 1);
-    setenv ("XDG_DOCUMENTS_DIR", (home + "/Documents").toRawUTF8(), 1);
-    for (const char* folder : {"/config", "/data", "/Documents"})
-        juce::File (home + folder).createDirectory();
-    return juce::File (home);
+    return TemporaryHome::create (name);
 }
 
 void HostedFilter::pumpMessages (int milliseconds)

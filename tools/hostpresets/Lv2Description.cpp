@@ -70,6 +70,15 @@ juce::String helperValue (const juce::String& block, const juce::String& predica
 }
 
 const juce::String declarationsMarker ("# Properties of the plug-in's state\n");
+
+juce::RangedAudioParameter* findHostParameter (juce::AudioProcessor& processor, const juce::String& id)
+{
+    for (auto* candidate : processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (candidate))
+            if (ranged->getParameterID() == id)
+                return ranged;
+    return nullptr;
+}
 } // namespace
 
 Lv2Description::Lv2Description (juce::AudioProcessor& processorToDescribe, const ParameterList& list,
@@ -152,15 +161,7 @@ juce::String Lv2Description::completeDsp (const juce::String& helperText, juce::
     for (auto* described : parameterList.automatableParameters)
     {
         const juce::String id (described->id);
-        auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (
-            [&]() -> juce::AudioProcessorParameter*
-            {
-                for (auto* candidate : processor.getParameters())
-                    if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (candidate))
-                        if (withId->getParameterID() == id)
-                            return candidate;
-                return nullptr;
-            }());
+        auto* parameter = findHostParameter (processor, id);
 
         const auto head = "\nplug:" + id + "\n";
         const auto start = text.indexOf (head);

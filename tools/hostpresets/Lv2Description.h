@@ -10,8 +10,10 @@ class ParameterList;
 
     Each parameter keeps its property URI, its range type and its default, minimum and
     maximum exactly as the helper wrote them (the LV2 wrapper reads these, and sessions
-    saved before hold values for them); it gains a human label, a unit, and for choices
-    and switches an integer or toggle type with one labelled scale point per value.
+    saved before hold values for them); it gains a human label, and a unit or, for
+    choices and switches, one labelled scale point per value. The helper's port
+    properties on switches go: LV2 allows port properties on ports only, and a
+    parameter is not a port.
     The plug-in is typed a doap:Project (its maintainer and release are project
     properties), the maintainer gets the home page and no empty mailbox, the two state
     properties of the wrapper are declared, and the UI lists only extension data as

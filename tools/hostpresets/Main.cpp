@@ -14,14 +14,13 @@
 #include "Lv2PresetWriter.h"
 #include "VstPresetWriter.h"
 
+#include "TemporaryHome.h"
+
 #include "processor/PluginProcessor.h"
 
 #include <juce_events/juce_events.h>
 
-#include <cstdlib>
 #include <iostream>
-
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
 
 namespace
 {
@@ -29,22 +28,6 @@ int failWith (const juce::String& message)
 {
     std::cerr << "orvale-host-presets: " << message << std::endl;
     return 1;
-}
-
-/** Points HOME and the XDG folders at a fresh temporary folder, so the plug-in's
-    library finds no user presets and writes nothing into the builder's home. */
-juce::File useTemporaryHome()
-{
-    char pattern[] = "/tmp/orvale-host-presets-XXXXXX";
-    const char* root = mkdtemp (pattern);
-    if (root == nullptr)
-        return {};
-    const juce::String home (root);
-    setenv ("HOME", root, 1);
-    setenv ("XDG_CONFIG_HOME", (home + "/config").toRawUTF8(), 1);
-    setenv ("XDG_DATA_HOME", (home + "/data").toRawUTF8(), 1);
-    setenv ("XDG_DOCUMENTS_DIR", (home + "/Documents").toRawUTF8(), 1);
-    return juce::File (home);
 }
 
 int run (const juce::StringArray& args)
@@ -95,7 +78,9 @@ int main (int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         args.add (juce::String::fromUTF8 (argv[i]));
 
-    const auto home = useTemporaryHome();
+    // The plug-in's library then finds no user presets and writes nothing into the
+    // builder's home.
+    const auto home = TemporaryHome::create ("orvale-host-presets");
     if (home == juce::File())
         return failWith ("cannot create a temporary home folder");
 
