@@ -235,9 +235,8 @@ TEST_F (HostPresetsLv2, EveryPresetRestoresTheFactoryPresetsValuesNameAndSound)
         for (int c = 0; c < 2; ++c)
             for (int i = 0; i < fromPreset.getNumSamples(); ++i)
                 largest = juce::jmax (largest, std::abs (fromPreset.getSample (c, i) - fromReload.getSample (c, i)));
-        // A preset whose LFO runs comes out a few 1e-4 apart between the two formats'
-        // instances (each hands the LFO its time its own way); another preset's sound
-        // is tenths apart.
+        // Two presets whose LFO runs come out up to 2e-4 apart between the two formats'
+        // instances (the others agree to 1e-6); a different preset's sound is tenths apart.
         EXPECT_LE (largest, 1.0e-3f);
         EXPECT_GT (TestSignals::peak (fromPreset), 0.01f);
         ++compared;
