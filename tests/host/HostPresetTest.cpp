@@ -22,9 +22,11 @@ const juce::String pluginUri ("https://orvale.audio/plugins/filter");
 juce::StringArray factoryNames()
 {
     juce::StringArray names;
-    for (const auto& file : juce::File (ORVALE_FACTORY_PRESET_DIR).findChildFiles (juce::File::findFiles, false, "*.ftprs"))
+    for (const auto& file :
+         juce::File (ORVALE_FACTORY_PRESET_DIR).findChildFiles (juce::File::findFiles, false, "*.ftprs"))
         names.add (file.getFileNameWithoutExtension());
-    std::sort (names.begin(), names.end(), [] (const juce::String& a, const juce::String& b)
+    std::sort (names.begin(), names.end(),
+               [] (const juce::String& a, const juce::String& b)
                { return a.toUpperCase().compare (b.toUpperCase()) < 0; });
     return names;
 }
@@ -70,7 +72,10 @@ bool loadPresetFile (juce::AudioPluginInstance& instance, const juce::MemoryBloc
 {
     struct Loader : juce::ExtensionsVisitor
     {
-        explicit Loader (const juce::MemoryBlock& presetFile) : data (presetFile) {}
+        explicit Loader (const juce::MemoryBlock& presetFile)
+            : data (presetFile)
+        {
+        }
         void visitVST3Client (const VST3Client& client) override { loaded = client.setPreset (data); }
         const juce::MemoryBlock& data;
         bool loaded = false;
@@ -269,10 +274,9 @@ TEST_F (HostPresetsLv2, TheDescriptionValidatesAndLabelsEveryControl)
         names.insert (parameter->getName (256));
     names.erase ("Bypass"); // the host's own, from the wrapper's "enabled" port
     const std::set<juce::String> expectedNames {
-        "Input Gain",      "Envelope Sensitivity", "Frequency",        "Resonance",  "Filter Type",
-        "Envelope Amount", "Envelope Attack",      "Envelope Release", "LFO Sync",   "LFO Sync Rate",
-        "LFO Shape",       "LFO Amount",           "LFO Rate",         "LFO Stereo Phase", "LFO Offset",
-        "Double Filter",   "Output Gain",          "Dry/Wet"};
+        "Input Gain",      "Envelope Sensitivity", "Frequency",  "Resonance",     "Filter Type", "Envelope Amount",
+        "Envelope Attack", "Envelope Release",     "LFO Sync",   "LFO Sync Rate", "LFO Shape",   "LFO Amount",
+        "LFO Rate",        "LFO Stereo Phase",     "LFO Offset", "Double Filter", "Output Gain", "Dry/Wet"};
     EXPECT_EQ (names, expectedNames);
 
     // Every property keeps the type, default, minimum and maximum that sessions were
@@ -295,7 +299,9 @@ TEST_F (HostPresetsLv2, TheDescriptionValidatesAndLabelsEveryControl)
         {"EnvelopeAttack", "20 0 500", "units:ms", {}},
         {"EnvelopeRelease", "200 50 2000", "units:ms", {}},
         {"LfoSyncMode", "1 0 1", nullptr, {"Free", "Tempo sync"}},
-        {"LfoSyncRate", "0 0 14", nullptr,
+        {"LfoSyncRate",
+         "0 0 14",
+         nullptr,
          {"4bars", "2bars", "1bar", "1/2", "3/8", "1/3", "5/16", "1/4", "3/16", "1/6", "1/8", "1/12", "1/16", "1/24",
           "1/32"}},
         {"LfoWaveform", "0 0 5", nullptr, {"Sine", "Triangle", "Saw", "Inverted saw", "Square", "Random"}},

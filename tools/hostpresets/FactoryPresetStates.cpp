@@ -23,7 +23,8 @@ juce::StringArray FactoryPresetStates::archiveNames()
     }
 
     // The library sorts its upper-case names by code point.
-    std::sort (names.begin(), names.end(), [] (const juce::String& a, const juce::String& b)
+    std::sort (names.begin(), names.end(),
+               [] (const juce::String& a, const juce::String& b)
                { return a.toUpperCase().compare (b.toUpperCase()) < 0; });
     return names;
 }

@@ -140,9 +140,8 @@ juce::String Lv2Description::parameterBlock (const juce::RangedAudioParameter& p
     block << " ;\n\tlv2:scalePoint ";
     for (int value = first; value <= last; ++value)
     {
-        const auto text = labels->choices.empty()
-                              ? parameter.getText (parameter.convertTo0to1 ((float) value), 1024)
-                              : juce::String (labels->choices[(size_t) (value - first)]);
+        const auto text = labels->choices.empty() ? parameter.getText (parameter.convertTo0to1 ((float) value), 1024)
+                                                  : juce::String (labels->choices[(size_t) (value - first)]);
         block << (value != first ? " , " : "") << "[\n"
               << "\t\trdfs:label " << TurtleText::quoted (text) << " ;\n"
               << "\t\trdf:value " << value << "\n"

@@ -10,10 +10,12 @@ const juce::String manifestMarker ("# Factory presets\n");
 
 juce::String presetHead (const juce::String& pluginUri, const FactoryPresetState& preset)
 {
-    return "<" + Lv2PresetWriter::presetUri (pluginUri, preset.name) + ">\n" //
-           "\ta pset:Preset ;\n"                                             //
-           "\tlv2:appliesTo <" + pluginUri + "> ;\n"                          //
-           "\trdfs:label " + TurtleText::quoted (preset.name) + " ;\n";
+    juce::String text;
+    text << "<" << Lv2PresetWriter::presetUri (pluginUri, preset.name) << ">\n"
+         << "\ta pset:Preset ;\n"
+         << "\tlv2:appliesTo <" << pluginUri << "> ;\n"
+         << "\trdfs:label " << TurtleText::quoted (preset.name) << " ;\n";
+    return text;
 }
 } // namespace
 

@@ -19,8 +19,7 @@ public:
     static juce::String presetsFile (const juce::String& pluginUri, const std::vector<FactoryPresetState>& presets);
 
     /** The manifest's entries for the presets. */
-    static juce::String manifestEntries (const juce::String& pluginUri,
-                                         const std::vector<FactoryPresetState>& presets);
+    static juce::String manifestEntries (const juce::String& pluginUri, const std::vector<FactoryPresetState>& presets);
 
     /** The URI of a preset: the plug-in URI, ":preset-" and the name in lower case
         with every run of other characters than letters and digits made one "-". */

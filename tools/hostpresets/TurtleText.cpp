@@ -2,6 +2,5 @@
 
 juce::String TurtleText::quoted (const juce::String& text)
 {
-    return "\"" +
-           text.replace ("\\", "\\\\").replace ("\"", "\\\"").replace ("\n", "\\n").replace ("\r", "\\r") + "\"";
+    return "\"" + text.replace ("\\", "\\\\").replace ("\"", "\\\"").replace ("\n", "\\n").replace ("\r", "\\r") + "\"";
 }
