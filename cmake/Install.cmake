@@ -48,8 +48,8 @@ foreach(format VST3 LV2)
         COMPONENT Runtime)
 endforeach()
 
-# The VST 3 presets go where hosts on Linux look for a plug-in's factory presets:
-# presets/<vendor>/<plug-in name> beside the VST 3 folders.
+# The VST 3 presets go where VST 3 hosts on Linux look for a plug-in's factory
+# presets: share/vst3/presets/<vendor>/<plug-in name>.
 install(DIRECTORY "${ORVALE_VST3_PRESETS_DIR}/"
     DESTINATION "share/vst3/presets/ORVALE/ORVALE Filter"
     FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
