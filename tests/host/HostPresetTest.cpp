@@ -135,7 +135,13 @@ protected:
         {
             plugin->setRateAndBufferSizeDetails (48000.0, 512);
             plugin->prepareToPlay (48000.0, 512);
-            HostedFilter::pumpMessages();
+            // The LV2 wrapper runs the plug-in's timers on a thread of its own, where the
+            // plug-in reads its favourites within 50 ms of its first audio block; the
+            // host's calls on this thread do not wait for that. The instance gets its
+            // first block here and that work is let to finish before the test begins.
+            auto silence = TestSignals::noise (0.0f, 512);
+            process (*plugin, silence);
+            juce::Thread::sleep (150);
         }
         return plugin;
     }
@@ -215,6 +221,8 @@ TEST_F (HostPresetsLv2, EveryPresetRestoresTheFactoryPresetsValuesNameAndSound)
         // Fresh instances on both sides, so the filters and LFOs start alike.
         HostedFilter reload;
         ASSERT_TRUE (reload.isLoaded()) << reload.getError();
+        auto firstBlock = TestSignals::noise (0.0f, 512); // as load() gives the LV2 instance
+        reload.process (firstBlock);
         const auto expected = reloadedState (reload, name);
         ASSERT_NE (expected, nullptr) << "no factory preset of that name";
 
