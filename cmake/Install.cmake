@@ -3,7 +3,9 @@
 # `cmake --install <build> --prefix <prefix>` puts everything under one prefix in
 # the folders Linux hosts and desktops look in:
 #   lib/vst3/ORVALE Filter.vst3          the VST 3 bundle
-#   lib/lv2/ORVALE Filter.lv2            the LV2 bundle
+#   lib/lv2/ORVALE Filter.lv2            the LV2 bundle, with the factory presets
+#   share/vst3/presets/ORVALE/ORVALE Filter
+#                                        the factory presets as VST 3 preset files
 #   bin/orvale-filter                    the Standalone application
 #   bin/orvale-render                    the command-line renderer
 #   share/applications, share/icons/hicolor, share/man/man1, share/doc/orvale-filter
@@ -12,7 +14,7 @@
 #
 # `cpack -G DEB` (see scripts/package) packs the same layout under /usr.
 # Developers keep using scripts/build, which copies the bundles into ~/.vst3 and
-# ~/.lv2 and needs none of this.
+# ~/.lv2 (and the VST 3 presets into ~/.vst3/presets) and needs none of this.
 
 set(ORVALE_PACKAGE_NAME "orvale-filter")
 set(ORVALE_PACKAGE_MAINTAINER "ORVALE <packages@orvale.audio>"
@@ -45,6 +47,14 @@ foreach(format VST3 LV2)
         DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE
         COMPONENT Runtime)
 endforeach()
+
+# The VST 3 presets go where VST 3 hosts on Linux look for a plug-in's factory
+# presets: share/vst3/presets/<vendor>/<plug-in name>.
+install(DIRECTORY "${ORVALE_VST3_PRESETS_DIR}/"
+    DESTINATION "share/vst3/presets/ORVALE/ORVALE Filter"
+    FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
+    COMPONENT Runtime
+    FILES_MATCHING PATTERN "*.vstpreset")
 
 # ---------------------------------------------------------------- programs
 # JUCE names the Standalone after the product; on PATH it goes by a command name.
@@ -114,7 +124,8 @@ add_custom_target(orvale_packaging_files ALL DEPENDS ${ORVALE_COMPRESSED_FILES})
 # `cmake --build <build> --target orvale_products` before `cmake --install`.
 add_custom_target(orvale_products)
 add_dependencies(orvale_products
-    OrvaleFilter_VST3 OrvaleFilter_LV2 OrvaleFilter_Standalone orvale-render orvale_packaging_files)
+    OrvaleFilter_VST3 OrvaleFilter_LV2 OrvaleFilter_Standalone orvale-render orvale_vst3_presets
+    orvale_packaging_files)
 
 install(FILES "${ORVALE_COMPRESSED_DIR}/orvale-render.1.gz" "${ORVALE_COMPRESSED_DIR}/orvale-filter.1.gz"
     DESTINATION share/man/man1
@@ -142,8 +153,9 @@ input gain, soft saturation, output gain and dry/wet. It has a resizable
 editor with an XY pad over the live filter response, thirty factory presets,
 user presets and favourites.
 .
-This package contains the VST 3 plug-in (in /usr/lib/vst3), the LV2 plug-in
-(in /usr/lib/lv2), the standalone application orvale-filter for JACK or ALSA,
+This package contains the VST 3 plug-in (in /usr/lib/vst3) with its factory
+presets for the host's preset browser, the LV2 plug-in (in /usr/lib/lv2) with
+its factory presets, the standalone application orvale-filter for JACK or ALSA,
 and orvale-render, which runs audio files through the VST 3 plug-in from the
 command line.")
 

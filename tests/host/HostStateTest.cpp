@@ -5,18 +5,6 @@
 
 namespace
 {
-/** The XML text of the plug-in's chunk after checking its header, or null when malformed. */
-std::unique_ptr<juce::XmlElement> parseChunk (const juce::MemoryBlock& chunk)
-{
-    if (chunk.getSize() < 9 || std::memcmp (chunk.getData(), "VC2!", 4) != 0)
-        return nullptr;
-    const auto length = (size_t) juce::ByteOrder::littleEndianInt (static_cast<const char*> (chunk.getData()) + 4);
-    if (length == 0 || 8 + length >= chunk.getSize() || static_cast<const char*> (chunk.getData())[8 + length] != 0)
-        return nullptr;
-    return juce::XmlDocument::parse (
-        juce::String::fromUTF8 (static_cast<const char*> (chunk.getData()) + 8, (int) length));
-}
-
 const char* const changedSettings[][2] = {
     {"Frequency", "2400"},     {"Resonance", "9"},     {"FilterType", "2"},    {"InputGain", "-6"},
     {"EnvelopeAmount", "-40"}, {"LfoSyncMode", "Off"}, {"LfoRate", "3"},       {"LfoAmount", "25"},
@@ -30,7 +18,7 @@ TEST (HostState, ADefaultInstanceSavesTheDefaultPresetUnmodified)
     ASSERT_TRUE (filter.isLoaded()) << filter.getError();
 
     const auto chunk = HostedFilter::componentState (filter.saveHostState());
-    const auto xml = parseChunk (chunk);
+    const auto xml = HostedFilter::parseChunk (chunk);
     ASSERT_NE (xml, nullptr) << "component state is not a well-formed plug-in chunk";
     EXPECT_EQ (xml->getTagName(), "Parameters");
     EXPECT_EQ (xml->getStringAttribute ("PresetName"), "DEFAULT");
@@ -64,7 +52,7 @@ TEST (HostState, RoundTripIntoAFreshInstanceRestoresValuesFlagsAndSound)
     original.settle();
 
     const auto saved = original.saveHostState();
-    const auto xml = parseChunk (HostedFilter::componentState (saved));
+    const auto xml = HostedFilter::parseChunk (HostedFilter::componentState (saved));
     ASSERT_NE (xml, nullptr);
     EXPECT_EQ (xml->getStringAttribute ("HasPresetBeenModified"), "1");
     EXPECT_NEAR (xml->getChildByAttribute ("id", "Frequency")->getDoubleAttribute ("value"), 2400.0, 2400.0 * 0.004);
@@ -85,7 +73,7 @@ TEST (HostState, RoundTripIntoAFreshInstanceRestoresValuesFlagsAndSound)
         EXPECT_EQ (after[i]->getCurrentValueAsText(), before[i]->getCurrentValueAsText());
     }
 
-    const auto resaved = parseChunk (HostedFilter::componentState (restored.saveHostState()));
+    const auto resaved = HostedFilter::parseChunk (HostedFilter::componentState (restored.saveHostState()));
     ASSERT_NE (resaved, nullptr);
     EXPECT_EQ (resaved->getStringAttribute ("HasPresetBeenModified"), "1");
     EXPECT_TRUE (resaved->isEquivalentTo (xml.get(), false));
@@ -112,7 +100,7 @@ TEST (HostState, ForeignOrBrokenComponentStatesChangeNothing)
     filter.set ("DoubleFilter", "On");
     filter.settle();
     const auto reference = HostedFilter::componentState (filter.saveHostState());
-    ASSERT_NE (parseChunk (reference), nullptr);
+    ASSERT_NE (HostedFilter::parseChunk (reference), nullptr);
 
     auto chunkWithText = [] (const juce::String& text, int magic = 0x21324356)
     {

@@ -1,8 +1,6 @@
 #include "HostedFilter.h"
 
-#include <cstdlib>
-#include <string>
-#include <vector>
+#include "TemporaryHome.h"
 
 #ifndef ORVALE_VST3_BUNDLE
 #error "ORVALE_VST3_BUNDLE must name the built VST 3 bundle"
@@ -17,20 +15,7 @@ juce::File HostedFilter::bundle()
 
 juce::File HostedFilter::useTemporaryHome (const char* name)
 {
-    const auto pattern = "/tmp/" + std::string (name) + "-XXXXXX";
-    std::vector<char> path (pattern.begin(), pattern.end());
-    path.push_back (0);
-    const char* root = mkdtemp (path.data());
-    if (root == nullptr)
-        return {};
-    const juce::String home (root);
-    setenv ("HOME", root, 1);
-    setenv ("XDG_CONFIG_HOME", (home + "/config").toRawUTF8(), 1);
-    setenv ("XDG_DATA_HOME", (home + "/data").toRawUTF8(), 1);
-    setenv ("XDG_DOCUMENTS_DIR", (home + "/Documents").toRawUTF8(), 1);
-    for (const char* folder : {"/config", "/data", "/Documents"})
-        juce::File (home + folder).createDirectory();
-    return juce::File (home);
+    return TemporaryHome::create (name);
 }
 
 void HostedFilter::pumpMessages (int milliseconds)
@@ -239,4 +224,15 @@ juce::MemoryBlock HostedFilter::hostStateForComponent (const juce::MemoryBlock& 
     juce::MemoryBlock state;
     juce::AudioProcessor::copyXmlToBinary (xml, state);
     return state;
+}
+
+std::unique_ptr<juce::XmlElement> HostedFilter::parseChunk (const juce::MemoryBlock& chunk)
+{
+    if (chunk.getSize() < 9 || std::memcmp (chunk.getData(), "VC2!", 4) != 0)
+        return nullptr;
+    const auto length = (size_t) juce::ByteOrder::littleEndianInt (static_cast<const char*> (chunk.getData()) + 4);
+    if (length == 0 || 8 + length >= chunk.getSize() || static_cast<const char*> (chunk.getData())[8 + length] != 0)
+        return nullptr;
+    return juce::XmlDocument::parse (
+        juce::String::fromUTF8 (static_cast<const char*> (chunk.getData()) + 8, (int) length));
 }

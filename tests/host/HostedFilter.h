@@ -67,6 +67,10 @@ public:
     /** A host state record that carries `componentChunk` as the component state. */
     static juce::MemoryBlock hostStateForComponent (const juce::MemoryBlock& componentChunk);
 
+    /** The XML text of a plug-in state chunk after checking its header ("VC2!", the
+        length, the terminating zero), or null when the chunk is malformed. */
+    static std::unique_ptr<juce::XmlElement> parseChunk (const juce::MemoryBlock& chunk);
+
     /** Runs the message loop for a while; JUCE's hosting delivers some updates through it. */
     static void pumpMessages (int milliseconds = 30);
 
