@@ -102,6 +102,7 @@ PluginProcessor::PluginProcessor (std::unique_ptr<DSPKernel> kernelToUse, const 
 
 PluginProcessor::~PluginProcessor()
 {
+    destructionHold.acquireFor (*this);
     presetLibrary.reset();
 
     for (const auto& id : parameterIds)
@@ -230,8 +231,23 @@ bool PluginProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 }
 
 //==============================================================================
+void PluginProcessor::MessageThreadHold::acquireFor (const juce::AudioProcessor& processor)
+{
+    if (processor.wrapperType != juce::AudioProcessor::wrapperType_LV2 || lock != nullptr)
+        return;
+
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+
+    if (messageManager != nullptr && !messageManager->isThisTheMessageThread()
+        && !messageManager->currentThreadHasLockedMessageManager())
+        lock = std::make_unique<juce::MessageManagerLock>();
+}
+
 void PluginProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
+    MessageThreadHold hold;
+    hold.acquireFor (*this);
+
     const auto name = currentPresetNameForState();
 
     // copyState flushes the parameter values into the tree and copies it under the state's lock.
@@ -248,6 +264,9 @@ void PluginProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    MessageThreadHold hold;
+    hold.acquireFor (*this);
+
     const auto xml = parseStateChunk (data, sizeInBytes);
 
     // The root must be exactly the state's type: the framework's own tag test ignores case.

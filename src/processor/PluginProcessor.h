@@ -18,13 +18,35 @@ class PresetLibrary;
     kernel with tempo and transport, and saves and restores the plug-in state.
 
     Threads: construction, prepareToPlay, the state calls and the editor run on
-    the message thread; processBlock on the audio thread. parameterChanged may
+    the message thread (or, under the LV2 wrapper, the state calls and the
+    destructor on a host thread while the message thread is held still, see
+    MessageThreadHold); processBlock on the audio thread. parameterChanged may
     run on either, so it only hands values to the kernel's lock-free entry and
     sets atomic flags. The flags below are polled and cleared by the editor's timer. */
 class PluginProcessor : public juce::AudioProcessor,
                         public juce::AudioProcessorValueTreeState::Listener,
                         private PresetLibraryDelegate
 {
+    /** Holds the framework's message thread still while a host calls in from
+        another thread, where the framework runs its message thread apart from
+        the host's (the LV2 wrapper does, in every host): the library's and the
+        value-tree state's timers run there, and touch what the state calls and
+        the destructor touch. Nothing is held on the message thread itself, in
+        the other formats (whose wrappers call on the message thread or lock it
+        themselves), or on the audio thread, which never makes these calls. */
+    class MessageThreadHold
+    {
+    public:
+        void acquireFor (const juce::AudioProcessor& processor);
+
+    private:
+        std::unique_ptr<juce::MessageManagerLock> lock;
+    };
+
+    /** Held from the start of the destructor until the last member is gone
+        (declared first, so destroyed last). */
+    MessageThreadHold destructionHold;
+
 public:
     /** Takes ownership of the kernel. factoryPresetArchive is the embedded ZIP
         of factory presets (not owned, lives as long as the module). */
