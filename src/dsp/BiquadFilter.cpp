@@ -42,6 +42,24 @@ struct Section
     }
 };
 #if defined(__SSE2__)
+/** Two channels' coefficients for one segment, in the lanes StereoSection uses
+    (left uninitialised by default: batches of them live on the stack). */
+struct StereoCoefficients
+{
+    __m128d b0, b1, b2, a1, a2;
+
+    StereoCoefficients() = default;
+
+    StereoCoefficients (const BiquadCoefficients& left, const BiquadCoefficients& right) noexcept
+        : b0 (_mm_setr_pd ((double) left.b0, (double) right.b0))
+        , b1 (_mm_setr_pd ((double) left.b1, (double) right.b1))
+        , b2 (_mm_setr_pd ((double) left.b2, (double) right.b2))
+        , a1 (_mm_setr_pd ((double) left.a1, (double) right.a1))
+        , a2 (_mm_setr_pd ((double) left.a2, (double) right.a2))
+    {
+    }
+};
+
 /** Two channels' sections in the two lanes of one register: the same double
     operations in the same order as Section::tick, lane by lane, in half the
     instructions. */
@@ -50,17 +68,28 @@ struct StereoSection
     __m128d b0 {}, b1 {}, b2 {}, a1 {}, a2 {};
     __m128d z1 {}, z2 {};
 
-    StereoSection() = default;
-
-    StereoSection (const Section& left, const Section& right) noexcept
-        : b0 (_mm_setr_pd (left.b0, right.b0))
-        , b1 (_mm_setr_pd (left.b1, right.b1))
-        , b2 (_mm_setr_pd (left.b2, right.b2))
-        , a1 (_mm_setr_pd (left.a1, right.a1))
-        , a2 (_mm_setr_pd (left.a2, right.a2))
-        , z1 (_mm_setr_pd (left.z1, right.z1))
-        , z2 (_mm_setr_pd (left.z2, right.z2))
+    void loadMemory (const BiquadState& left, const BiquadState& right) noexcept
     {
+        z1 = _mm_setr_pd (left.z1, right.z1);
+        z2 = _mm_setr_pd (left.z2, right.z2);
+    }
+
+    void storeMemory (BiquadState& left, BiquadState& right) const noexcept
+    {
+        left.z1 = _mm_cvtsd_f64 (z1);
+        left.z2 = _mm_cvtsd_f64 (z2);
+        right.z1 = _mm_cvtsd_f64 (_mm_unpackhi_pd (z1, z1));
+        right.z2 = _mm_cvtsd_f64 (_mm_unpackhi_pd (z2, z2));
+    }
+
+    /** The next segment's coefficients; the memory stays. */
+    void take (const StereoCoefficients& c) noexcept
+    {
+        b0 = c.b0;
+        b1 = c.b1;
+        b2 = c.b2;
+        a1 = c.a1;
+        a2 = c.a2;
     }
 
     __m128d tick (__m128d x) noexcept
@@ -69,14 +98,6 @@ struct StereoSection
         z1 = _mm_add_pd (_mm_sub_pd (_mm_mul_pd (b1, x), _mm_mul_pd (a1, y)), z2);
         z2 = _mm_sub_pd (_mm_mul_pd (b2, x), _mm_mul_pd (a2, y));
         return y;
-    }
-
-    void store (Section& left, Section& right) const noexcept
-    {
-        left.z1 = _mm_cvtsd_f64 (z1);
-        left.z2 = _mm_cvtsd_f64 (z2);
-        right.z1 = _mm_cvtsd_f64 (_mm_unpackhi_pd (z1, z1));
-        right.z2 = _mm_cvtsd_f64 (_mm_unpackhi_pd (z2, z2));
     }
 };
 #endif
@@ -187,6 +208,63 @@ template <int numBuffers, bool inSeries>
 void BiquadFilter::processFused (float* const* buffers, const BiquadFilterParameters* parameters, uint64_t numSamples,
                                  uint64_t segmentLength, BiquadFilter* next) noexcept
 {
+#if defined(__SSE2__)
+    if constexpr (numBuffers == 2)
+    {
+        // The coefficients depend only on the inputs, never on the signal, so
+        // a batch of segments gets all its coefficients first (the same calls
+        // in the same order); the recursions then run through the batch
+        // without leaving their registers.
+        constexpr uint64_t batchSegments = 64;
+        StereoSection a, b;
+        a.loadMemory (states[0], states[1]);
+        if constexpr (inSeries)
+            b.loadMemory (next->states[0], next->states[1]);
+
+        StereoCoefficients first[batchSegments], second[inSeries ? batchSegments : 1];
+        float* left = buffers[0];
+        float* right = buffers[1];
+
+        for (uint64_t batch = 0; batch < numSamples; batch += batchSegments * segmentLength)
+        {
+            const uint64_t batchEnd = std::min (numSamples, batch + batchSegments * segmentLength);
+            uint64_t segments = 0;
+            for (uint64_t offset = batch; offset < batchEnd; offset += segmentLength, ++segments)
+            {
+                first[segments] = StereoCoefficients (coefficientsAt (0, parameters[0], offset),
+                                                      coefficientsAt (1, parameters[1], offset));
+                if constexpr (inSeries)
+                    second[segments] = StereoCoefficients (
+                        next->coefficientsAt (0, parameters[0], offset, &channelCoefficients[0]),
+                        next->coefficientsAt (1, parameters[1], offset, &channelCoefficients[1]));
+            }
+
+            uint64_t offset = batch;
+            for (uint64_t j = 0; j < segments; ++j, offset += segmentLength)
+            {
+                a.take (first[j]);
+                if constexpr (inSeries)
+                    b.take (second[j]);
+                const uint64_t end = std::min (offset + segmentLength, batchEnd);
+                for (uint64_t i = offset; i < end; ++i)
+                {
+                    __m128d y = a.tick (_mm_setr_pd ((double) left[i], (double) right[i]));
+                    if constexpr (inSeries)
+                        y = b.tick (_mm_cvtps_pd (_mm_cvtpd_ps (y))); // through float, as the buffer holds it
+                    const __m128 out = _mm_cvtpd_ps (y);
+                    _mm_store_ss (left + i, out);
+                    _mm_store_ss (right + i, _mm_shuffle_ps (out, out, 1));
+                }
+            }
+        }
+
+        a.storeMemory (states[0], states[1]);
+        if constexpr (inSeries)
+            b.storeMemory (next->states[0], next->states[1]);
+        return;
+    }
+#endif
+
     for (uint64_t offset = 0; offset < numSamples; offset += segmentLength)
     {
         const uint64_t length = std::min (segmentLength, numSamples - offset);
@@ -202,41 +280,14 @@ void BiquadFilter::processFused (float* const* buffers, const BiquadFilterParame
                     next->states[(size_t) k]);
         }
 
-#if defined(__SSE2__)
-        if constexpr (numBuffers == 2)
+        for (uint64_t i = offset; i < offset + length; ++i)
         {
-            StereoSection a (first[0], first[1]), b;
-            if constexpr (inSeries)
-                b = StereoSection (second[0], second[1]);
-
-            float* left = buffers[0];
-            float* right = buffers[1];
-            for (uint64_t i = offset; i < offset + length; ++i)
+            for (int k = 0; k < numBuffers; ++k)
             {
-                __m128d y = a.tick (_mm_setr_pd ((double) left[i], (double) right[i]));
+                float y = first[k].tick (buffers[k][i]);
                 if constexpr (inSeries)
-                    y = b.tick (_mm_cvtps_pd (_mm_cvtpd_ps (y))); // through float, as the buffer holds it
-                const __m128 out = _mm_cvtpd_ps (y);
-                _mm_store_ss (left + i, out);
-                _mm_store_ss (right + i, _mm_shuffle_ps (out, out, 1));
-            }
-
-            a.store (first[0], first[1]);
-            if constexpr (inSeries)
-                b.store (second[0], second[1]);
-        }
-        else
-#endif
-        {
-            for (uint64_t i = offset; i < offset + length; ++i)
-            {
-                for (int k = 0; k < numBuffers; ++k)
-                {
-                    float y = first[k].tick (buffers[k][i]);
-                    if constexpr (inSeries)
-                        y = second[k].tick (y);
-                    buffers[k][i] = y;
-                }
+                    y = second[k].tick (y);
+                buffers[k][i] = y;
             }
         }
 
