@@ -1,5 +1,7 @@
 #include "dsp/BiquadFilter.h"
 
+#include "dsp/FilterTangent.h"
+
 #include <algorithm>
 
 #if defined(__SSE2__)
@@ -133,7 +135,8 @@ bool BiquadFilter::isSilent (uint64_t channel) const noexcept
 }
 
 const BiquadCoefficients& BiquadFilter::coefficientsAt (uint64_t channel, const BiquadFilterParameters& parameters,
-                                                        uint64_t offset, const ChannelCoefficients* source) noexcept
+                                                        uint64_t offset, const ChannelCoefficients* source,
+                                                        const float* tangent) noexcept
 {
     const float f = parameters.frequencyRun != nullptr ? parameters.frequencyRun[offset] : parameters.frequency;
     const float r = parameters.resonanceRun != nullptr ? parameters.resonanceRun[offset] : parameters.resonance;
@@ -159,7 +162,10 @@ const BiquadCoefficients& BiquadFilter::coefficientsAt (uint64_t channel, const 
         {
             if (!cached.valid || r != cached.resonance)
                 cached.q = BiquadCoefficients::qFromResonance (r);
-            cached.coefficients.computeCoefficients (f, r, g, currentType, cached.q);
+            if (tangent != nullptr)
+                cached.coefficients.computeFromTangent (*tangent, r, g, currentType, cached.q);
+            else
+                cached.coefficients.computeCoefficients (f, r, g, currentType, cached.q);
         }
         cached.valid = true;
         cached.frequency = f;
@@ -228,13 +234,33 @@ void BiquadFilter::processFused (float* const* buffers, const BiquadFilterParame
         for (uint64_t batch = 0; batch < numSamples; batch += batchSegments * segmentLength)
         {
             const uint64_t batchEnd = std::min (numSamples, batch + batchSegments * segmentLength);
-            uint64_t segments = 0;
-            for (uint64_t offset = batch; offset < batchEnd; offset += segmentLength, ++segments)
+            const uint64_t segments = (batchEnd - batch + segmentLength - 1) / segmentLength;
+
+            // The prewarping tangents of every segment's frequency, both
+            // channels, in one vector pass (the library's floats). A single
+            // segment (settled inputs) mostly finds its set cached instead.
+            float tangents[2 * batchSegments];
+            const bool batchTangents = segments > 1;
+            for (uint64_t j = 0; batchTangents && j < segments; ++j)
+                for (int k = 0; k < 2; ++k)
+                {
+                    const auto& p = parameters[k];
+                    const uint64_t offset = batch + j * segmentLength;
+                    const float f = p.frequencyRun != nullptr ? p.frequencyRun[offset] : p.frequency;
+                    tangents[2 * j + (uint64_t) k] = channelCoefficients[(size_t) k].coefficients.tangentArgument (f);
+                }
+            if (batchTangents)
+                OrvaleDSP::FilterTangent::tan (tangents, tangents, 2 * segments);
+
+            for (uint64_t j = 0; j < segments; ++j)
             {
-                first[segments] = StereoCoefficients (coefficientsAt (0, parameters[0], offset),
-                                                      coefficientsAt (1, parameters[1], offset));
+                const uint64_t offset = batch + j * segmentLength;
+                const float* tangent = batchTangents ? tangents + 2 * j : nullptr;
+                first[j] = StereoCoefficients (coefficientsAt (0, parameters[0], offset, nullptr, tangent),
+                                               coefficientsAt (1, parameters[1], offset, nullptr,
+                                                               batchTangents ? tangent + 1 : nullptr));
                 if constexpr (inSeries)
-                    second[segments] = StereoCoefficients (
+                    second[j] = StereoCoefficients (
                         next->coefficientsAt (0, parameters[0], offset, &channelCoefficients[0]),
                         next->coefficientsAt (1, parameters[1], offset, &channelCoefficients[1]));
             }

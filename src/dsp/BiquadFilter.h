@@ -73,9 +73,12 @@ private:
 
     /** The coefficients of a segment starting at offset for this channel,
         recomputed only when an input differs from the channel's last ones (or
-        copied from source when that was computed from the same inputs). */
+        copied from source when that was computed from the same inputs). A
+        caller that has taken the segment's prewarping tangent already passes
+        it as tangent. */
     const BiquadCoefficients& coefficientsAt (uint64_t channel, const BiquadFilterParameters& parameters,
-                                              uint64_t offset, const ChannelCoefficients* source = nullptr) noexcept;
+                                              uint64_t offset, const ChannelCoefficients* source = nullptr,
+                                              const float* tangent = nullptr) noexcept;
     uint64_t segmentLengthFor (const BiquadFilterParameters& parameters, uint64_t numSamples) const noexcept;
 
     template <int numBuffers, bool inSeries>
