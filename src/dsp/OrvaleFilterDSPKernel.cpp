@@ -261,7 +261,11 @@ void OrvaleFilterDSPKernel::process (uint64_t numSamples)
             }
 
             VectorOps::clamp (cutoff, cutoff, minCutoffNote, maxCutoffNote, length);
-            settled = notesToHertz (cutoff, length) && settled;
+            // The filter reads its cutoff only where a segment starts; the
+            // whole run is converted only where it is shown (channel 0's last
+            // sub-block, published as the Frequency modulation).
+            const bool shown = c == 0 && s + length >= n;
+            settled = notesToHertz (cutoff, length, shown ? 1 : filter1.controlInterval) && settled;
 
             filterInputs[c].frequencyRun = cutoff;
             filterInputs[c].resonanceRun = resonanceDb + s;
@@ -333,18 +337,35 @@ void OrvaleFilterDSPKernel::linkKeyChannels (const float* left, const float* rig
         linkedKeyBuffer[i] = std::max (std::abs (left[i]), std::abs (right[i]));
 }
 
-bool OrvaleFilterDSPKernel::notesToHertz (float* notes, uint64_t length) noexcept
+bool OrvaleFilterDSPKernel::notesToHertz (float* notes, uint64_t length, uint64_t stride) noexcept
 {
+    auto convert = [] (float* values, uint64_t count)
+    {
+        VectorOps::multiply (values, values, kLogPerNote, count);
+        VectorOps::exp (values, values, count);
+        VectorOps::multiply (values, values, kNoteZeroHz, count);
+    };
+
     // Without modulation the run is settled: one conversion (with the same
-    // vector arithmetic) stands for all of it.
+    // vector arithmetic, lane by lane) stands for all of it.
     const bool settled = VectorOps::isConstant (notes, length);
-    const uint64_t count = settled ? std::min<uint64_t> (length, 1) : length;
-    VectorOps::multiply (notes, notes, kLogPerNote, count);
-    VectorOps::exp (notes, notes, count);
-    VectorOps::multiply (notes, notes, kNoteZeroHz, count);
-    if (count < length)
-        VectorOps::fill (notes + 1, notes[0], length - 1);
-    return settled;
+    if (settled || stride <= 1 || length <= 1)
+    {
+        const uint64_t count = settled ? std::min<uint64_t> (length, 1) : length;
+        convert (notes, count);
+        if (count < length)
+            VectorOps::fill (notes + 1, notes[0], length - 1);
+        return settled;
+    }
+
+    float picked[subBlockSize];
+    uint64_t count = 0;
+    for (uint64_t i = 0; i < length && count < subBlockSize; i += stride)
+        picked[count++] = notes[i];
+    convert (picked, count);
+    for (uint64_t k = 0; k < count; ++k)
+        notes[k * stride] = picked[k];
+    return false;
 }
 
 void OrvaleFilterDSPKernel::publishModulation (uint64_t numSamples) noexcept
