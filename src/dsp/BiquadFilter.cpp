@@ -173,8 +173,15 @@ const BiquadCoefficients& BiquadFilter::coefficientsAt (uint64_t channel, const 
         cached.gain = g;
         cached.type = currentType;
     }
-    coefficients = cached.coefficients;
     return cached.coefficients;
+}
+
+void BiquadFilter::keepLastCoefficients (int numBuffers, BiquadFilter* next) noexcept
+{
+    // What the last coefficientsAt() call of each filter returned.
+    coefficients = channelCoefficients[(size_t) numBuffers - 1].coefficients;
+    if (next != nullptr)
+        next->coefficients = next->channelCoefficients[(size_t) numBuffers - 1].coefficients;
 }
 
 uint64_t BiquadFilter::segmentLengthFor (const BiquadFilterParameters& parameters, uint64_t numSamples) const noexcept
@@ -208,6 +215,8 @@ void BiquadFilter::process (float* buffer, uint64_t numSamples, uint64_t channel
             section.store (state);
         }
     }
+    if (numSamples > 0)
+        coefficients = channelCoefficients[(size_t) channel].coefficients;
 }
 
 template <int numBuffers, bool inSeries>
@@ -287,6 +296,7 @@ void BiquadFilter::processFused (float* const* buffers, const BiquadFilterParame
         a.storeMemory (states[0], states[1]);
         if constexpr (inSeries)
             b.storeMemory (next->states[0], next->states[1]);
+        keepLastCoefficients (numBuffers, next);
         return;
     }
 #endif
@@ -324,6 +334,7 @@ void BiquadFilter::processFused (float* const* buffers, const BiquadFilterParame
                 second[k].store (next->states[(size_t) k]);
         }
     }
+    keepLastCoefficients (numBuffers, next);
 }
 
 void BiquadFilter::processChannels (float* const* buffers, const BiquadFilterParameters* parameters, int numBuffers,

@@ -79,6 +79,9 @@ private:
     const BiquadCoefficients& coefficientsAt (uint64_t channel, const BiquadFilterParameters& parameters,
                                               uint64_t offset, const ChannelCoefficients* source = nullptr,
                                               const float* tangent = nullptr) noexcept;
+    /** Sets getCoefficients() after a fused pass: the set of the last segment
+        of the last channel (of next too, when given). */
+    void keepLastCoefficients (int numBuffers, BiquadFilter* next) noexcept;
     uint64_t segmentLengthFor (const BiquadFilterParameters& parameters, uint64_t numSamples) const noexcept;
 
     template <int numBuffers, bool inSeries>

@@ -36,7 +36,6 @@ OrvaleFilterDSPKernel::OrvaleFilterDSPKernel()
     prepareWorkBuffers (dryBuffers);
     prepareWorkBuffers (cutoffBuffers);
     prepareWorkBuffers (lfoBuffers);
-    prepareWorkBuffers (lfoMeterBuffers);
 }
 
 OrvaleFilterDSPKernel::~OrvaleFilterDSPKernel() = default;
@@ -251,7 +250,6 @@ void OrvaleFilterDSPKernel::process (uint64_t numSamples)
         for (int c = 0; c < channels; ++c)
         {
             float* cutoff = cutoffBuffers[(size_t) c].data();
-            VectorOps::copy (lfoMeterBuffers[(size_t) c].data(), lfoOut[c], length);
             publishMonitorValue (Index::LfoMeter, (uint64_t) c, lfoOut[c][0]);
 
             if (!lfoSilent[c])

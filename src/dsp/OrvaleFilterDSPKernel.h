@@ -123,7 +123,6 @@ private:
     WorkBuffers dryBuffers;
     WorkBuffers cutoffBuffers;
     WorkBuffers lfoBuffers;
-    WorkBuffers lfoMeterBuffers;
     /** One sub-block of a linked two-channel key (see process). */
     float linkedKeyBuffer[subBlockSize] = {};
 
