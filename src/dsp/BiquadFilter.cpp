@@ -219,9 +219,9 @@ void BiquadFilter::process (float* buffer, uint64_t numSamples, uint64_t channel
         coefficients = channelCoefficients[(size_t) channel].coefficients;
 }
 
-template <int numBuffers, bool inSeries>
+template <int numBuffers, bool inSeries, bool withCompanion>
 void BiquadFilter::processFused (float* const* buffers, const BiquadFilterParameters* parameters, uint64_t numSamples,
-                                 uint64_t segmentLength, BiquadFilter* next) noexcept
+                                 uint64_t segmentLength, BiquadFilter* next, const Companion* companion) noexcept
 {
 #if defined(__SSE2__)
     if constexpr (numBuffers == 2)
@@ -239,6 +239,22 @@ void BiquadFilter::processFused (float* const* buffers, const BiquadFilterParame
         StereoCoefficients first[batchSegments], second[inSeries ? batchSegments : 1];
         float* left = buffers[0];
         float* right = buffers[1];
+
+        // The companion's settled section: one set for its whole stretch.
+        StereoSection c;
+        float* companionLeft = nullptr;
+        float* companionRight = nullptr;
+        uint64_t companionEnd = 0;
+        if constexpr (withCompanion)
+        {
+            BiquadFilter& other = *companion->filter;
+            c.take (StereoCoefficients (other.coefficientsAt (0, companion->parameters[0], 0),
+                                        other.coefficientsAt (1, companion->parameters[1], 0)));
+            c.loadMemory (other.states[0], other.states[1]);
+            companionLeft = companion->buffers[0];
+            companionRight = companion->buffers[1];
+            companionEnd = companion->numSamples;
+        }
 
         for (uint64_t batch = 0; batch < numSamples; batch += batchSegments * segmentLength)
         {
@@ -289,8 +305,25 @@ void BiquadFilter::processFused (float* const* buffers, const BiquadFilterParame
                     const __m128 out = _mm_cvtpd_ps (y);
                     _mm_store_ss (left + i, out);
                     _mm_store_ss (right + i, _mm_shuffle_ps (out, out, 1));
+
+                    if constexpr (withCompanion)
+                    {
+                        if (i < companionEnd)
+                        {
+                            const __m128 other = _mm_cvtpd_ps (
+                                c.tick (_mm_setr_pd ((double) companionLeft[i], (double) companionRight[i])));
+                            _mm_store_ss (companionLeft + i, other);
+                            _mm_store_ss (companionRight + i, _mm_shuffle_ps (other, other, 1));
+                        }
+                    }
                 }
             }
+        }
+
+        if constexpr (withCompanion)
+        {
+            c.storeMemory (companion->filter->states[0], companion->filter->states[1]);
+            companion->filter->keepLastCoefficients (2, nullptr);
         }
 
         a.storeMemory (states[0], states[1]);
@@ -337,12 +370,9 @@ void BiquadFilter::processFused (float* const* buffers, const BiquadFilterParame
     keepLastCoefficients (numBuffers, next);
 }
 
-void BiquadFilter::processChannels (float* const* buffers, const BiquadFilterParameters* parameters, int numBuffers,
-                                    uint64_t numSamples, BiquadFilter* next) noexcept
+bool BiquadFilter::fuses (const BiquadFilterParameters* parameters, int numBuffers, uint64_t numSamples,
+                          const BiquadFilter* next) const noexcept
 {
-    if (numBuffers <= 0 || numSamples == 0)
-        return;
-
     const uint64_t segmentLength = segmentLengthFor (parameters[0], numSamples);
     bool fusable = numBuffers <= 2 && (size_t) numBuffers <= channelCoefficients.size() &&
                    std::min (stageCount, statesPerChannel) == 1;
@@ -352,8 +382,44 @@ void BiquadFilter::processChannels (float* const* buffers, const BiquadFilterPar
         fusable = fusable && (size_t) numBuffers <= next->channelCoefficients.size() &&
                   std::min (next->stageCount, next->statesPerChannel) == 1 &&
                   next->segmentLengthFor (parameters[0], numSamples) == segmentLength;
+    return fusable;
+}
 
-    if (!fusable)
+void BiquadFilter::processChannels (float* const* buffers, const BiquadFilterParameters* parameters, int numBuffers,
+                                    uint64_t numSamples, BiquadFilter* next, const Companion& companion) noexcept
+{
+#if defined(__SSE2__)
+    const uint64_t companionLength = companion.numSamples;
+    const bool alongside =
+        companion.filter != nullptr && companion.filter != this && companion.filter != next && numBuffers == 2 &&
+        numSamples > 0 && companionLength > 0 && companionLength <= numSamples &&
+        fuses (parameters, numBuffers, numSamples, next) &&
+        companion.filter->fuses (companion.parameters, 2, companionLength, nullptr) &&
+        companion.filter->segmentLengthFor (companion.parameters[0], companionLength) == companionLength &&
+        companion.filter->segmentLengthFor (companion.parameters[1], companionLength) == companionLength;
+    if (alongside)
+    {
+        const uint64_t segmentLength = segmentLengthFor (parameters[0], numSamples);
+        if (next != nullptr)
+            processFused<2, true, true> (buffers, parameters, numSamples, segmentLength, next, &companion);
+        else
+            processFused<2, false, true> (buffers, parameters, numSamples, segmentLength, next, &companion);
+        return;
+    }
+#endif
+    if (companion.filter != nullptr)
+        companion.filter->processChannels (companion.buffers, companion.parameters, 2, companion.numSamples);
+    processChannels (buffers, parameters, numBuffers, numSamples, next);
+}
+
+void BiquadFilter::processChannels (float* const* buffers, const BiquadFilterParameters* parameters, int numBuffers,
+                                    uint64_t numSamples, BiquadFilter* next) noexcept
+{
+    if (numBuffers <= 0 || numSamples == 0)
+        return;
+
+    const uint64_t segmentLength = segmentLengthFor (parameters[0], numSamples);
+    if (!fuses (parameters, numBuffers, numSamples, next))
     {
         for (int k = 0; k < numBuffers; ++k)
             process (buffers[k], numSamples, (uint64_t) k, parameters[k]);

@@ -194,26 +194,47 @@ void OrvaleFilterDSPKernel::process (uint64_t numSamples)
     const int numerator = (int) transportInfo.timeSignatureNumerator;
     const double quartersPerSecond = 1.0 / (double) (60.0f / bpm);
 
-    for (uint64_t s = 0; s < n; s += subBlockSize)
+    // The LFO of the sub-block starting at s: its shapes into lfoBuffers at s.
+    // The LFO depends on nothing the filter does, so each sub-block's LFO is
+    // started one sub-block early and its smoothing runs in the same pass as
+    // the filter of the sub-block before (two recursions that overlap);
+    // true when that smoothing is still to be done.
+    auto startLfo = [&] (uint64_t s)
     {
-        const uint64_t length = std::min (subBlockSize, n - s);
-        lastSubBlockLength = length;
-
         lfo.bpm = bpm;
         lfo.timeSignatureNumerator = numerator;
         lfo.isPlaying = transportInfo.isPlaying;
         // The LFO takes the numerator off again.
         lfo.songPosition = (double) s / sampleRate * quartersPerSecond + transportInfo.ppqPosition + numerator;
 
+        float* outputs[maxChannels] = {};
+        for (int c = 0; c < channels; ++c)
+            outputs[c] = lfoBuffers[(size_t) c].data() + s;
+        LfoInputs lfoInputs;
+        lfoInputs.rate = lfoRate + s;
+        lfoInputs.offset = lfoOffset + s;
+        lfoInputs.stereoPhase = lfoStereo + s;
+        lfoInputs.amount = lfoAmount + s;
+        return lfo.startChannels (outputs, channels, std::min (subBlockSize, n - s), lfoInputs);
+    };
+
+    bool lfoSilent[maxChannels] = {};
+    startLfo (0);
+    lfo.finishChannels (lfoSilent, false);
+
+    for (uint64_t s = 0; s < n; s += subBlockSize)
+    {
+        const uint64_t length = std::min (subBlockSize, n - s);
+        lastSubBlockLength = length;
+
         float* wet[maxChannels] = {};
         float* lfoOut[maxChannels] = {};
-        bool lfoSilent[maxChannels] = {};
         BiquadFilterParameters filterInputs[maxChannels];
 
         for (int c = 0; c < channels; ++c)
         {
             wet[c] = wetBuffers[(size_t) c].data() + s;
-            lfoOut[c] = lfoBuffers[(size_t) c].data();
+            lfoOut[c] = lfoBuffers[(size_t) c].data() + s;
             float* cutoff = cutoffBuffers[(size_t) c].data();
 
             // The envelope listens to the input after the input gain, or to the
@@ -237,13 +258,6 @@ void OrvaleFilterDSPKernel::process (uint64_t numSamples)
             VectorOps::multiply (cutoff, cutoff, envelopeSemitones, length);
             VectorOps::add (cutoff, cutoff, frequencyNotes + s, length);
         }
-
-        LfoInputs lfoInputs;
-        lfoInputs.rate = lfoRate + s;
-        lfoInputs.offset = lfoOffset + s;
-        lfoInputs.stereoPhase = lfoStereo + s;
-        lfoInputs.amount = lfoAmount + s;
-        lfo.renderChannels (lfoOut, channels, length, lfoInputs, lfoSilent);
 
         bool settled = VectorOps::isConstant (resonanceDb + s, length);
 
@@ -285,9 +299,21 @@ void OrvaleFilterDSPKernel::process (uint64_t numSamples)
         }
 
         // Both channels, and both filters in series, in one pass: their
-        // recursions are independent and run side by side.
-        filter1.processChannels (wet, filterInputs, channels, length,
-                                 doubleFilter.load (std::memory_order_relaxed) ? &filter2 : nullptr);
+        // recursions are independent and run side by side. So does the next
+        // sub-block's LFO smoothing when it has to run on both channels.
+        BiquadFilter* second = doubleFilter.load (std::memory_order_relaxed) ? &filter2 : nullptr;
+        const uint64_t nextStart = s + subBlockSize;
+        if (nextStart < n)
+        {
+            const bool smoothing = startLfo (nextStart);
+            filter1.processChannels (wet, filterInputs, channels, length, second,
+                                     smoothing ? lfo.smoothingCompanion() : BiquadFilter::Companion {});
+            lfo.finishChannels (lfoSilent, smoothing);
+        }
+        else
+        {
+            filter1.processChannels (wet, filterInputs, channels, length, second);
+        }
     }
 
     // A settled 0 % mix outputs the input exactly: saturating and scaling a
