@@ -1,5 +1,7 @@
 #include "dsp/FilterTangent.h"
 
+#include "DspTestSignals.h"
+
 #include <gtest/gtest.h>
 #include <hwy/targets.h>
 
@@ -21,19 +23,8 @@ using namespace OrvaleDSP;
 
 namespace
 {
-uint32_t bitsOf (float x)
-{
-    uint32_t bits;
-    std::memcpy (&bits, &x, sizeof bits);
-    return bits;
-}
-
-float floatOf (uint32_t bits)
-{
-    float x;
-    std::memcpy (&x, &bits, sizeof x);
-    return x;
-}
+using DspTestSignals::bitsOf;
+using DspTestSignals::floatOf;
 
 std::vector<float> arguments()
 {
