@@ -281,13 +281,13 @@ void BiquadFilter::processFused (float* const* buffers, const BiquadFilterParame
             {
                 const uint64_t offset = batch + j * segmentLength;
                 const float* tangent = batchTangents ? tangents + 2 * j : nullptr;
-                first[j] = StereoCoefficients (coefficientsAt (0, parameters[0], offset, nullptr, tangent),
-                                               coefficientsAt (1, parameters[1], offset, nullptr,
-                                                               batchTangents ? tangent + 1 : nullptr));
+                first[j] = StereoCoefficients (
+                    coefficientsAt (0, parameters[0], offset, nullptr, tangent),
+                    coefficientsAt (1, parameters[1], offset, nullptr, batchTangents ? tangent + 1 : nullptr));
                 if constexpr (inSeries)
-                    second[j] = StereoCoefficients (
-                        next->coefficientsAt (0, parameters[0], offset, &channelCoefficients[0]),
-                        next->coefficientsAt (1, parameters[1], offset, &channelCoefficients[1]));
+                    second[j] =
+                        StereoCoefficients (next->coefficientsAt (0, parameters[0], offset, &channelCoefficients[0]),
+                                            next->coefficientsAt (1, parameters[1], offset, &channelCoefficients[1]));
             }
 
             uint64_t offset = batch;

@@ -51,8 +51,7 @@ namespace HWY_NAMESPACE
         const auto direct = hn::Le (absX, fromBits (0x3f490fdau));
         const auto dx = hn::PromoteTo (dd, input);
         const auto scaled = hn::Trunc (hn::Mul (dx, hn::Set (dd, hpiInv)));
-        const auto quadrant =
-            hn::Floor (hn::Mul (hn::Add (scaled, hn::Set (dd, 8388608.0)), hn::Set (dd, 0x1p-24)));
+        const auto quadrant = hn::Floor (hn::Mul (hn::Add (scaled, hn::Set (dd, 8388608.0)), hn::Set (dd, 0x1p-24)));
         const auto reducedD = hn::Sub (dx, hn::Mul (quadrant, hn::Set (dd, hpi)));
         const auto reduced = hn::DemoteTo (df, reducedD);
         const auto reducedTail = hn::DemoteTo (df, hn::Sub (reducedD, hn::PromoteTo (dd, reduced)));
@@ -80,18 +79,25 @@ namespace HWY_NAMESPACE
         const auto w = hn::Mul (z, z);
         auto r = hn::Add (
             set (T[1]),
-            hn::Mul (w, hn::Add (set (T[3]),
-                                 hn::Mul (w, hn::Add (set (T[5]),
-                                                      hn::Mul (w, hn::Add (set (T[7]),
-                                                                           hn::Mul (w, hn::Add (set (T[9]),
-                                                                                                hn::Mul (w, set (T[11])))))))))));
+            hn::Mul (
+                w, hn::Add (
+                       set (T[3]),
+                       hn::Mul (w, hn::Add (set (T[5]),
+                                            hn::Mul (w, hn::Add (set (T[7]),
+                                                                 hn::Mul (w, hn::Add (set (T[9]),
+                                                                                      hn::Mul (w, set (T[11])))))))))));
         const auto v = hn::Mul (
-            z, hn::Add (set (T[2]),
-                        hn::Mul (w, hn::Add (set (T[4]),
-                                             hn::Mul (w, hn::Add (set (T[6]),
-                                                                  hn::Mul (w, hn::Add (set (T[8]),
-                                                                                       hn::Mul (w, hn::Add (set (T[10]),
-                                                                                                            hn::Mul (w, set (T[12]))))))))))));
+            z,
+            hn::Add (
+                set (T[2]),
+                hn::Mul (
+                    w, hn::Add (
+                           set (T[4]),
+                           hn::Mul (
+                               w, hn::Add (set (T[6]),
+                                           hn::Mul (w, hn::Add (set (T[8]),
+                                                                hn::Mul (w, hn::Add (set (T[10]),
+                                                                                     hn::Mul (w, set (T[12]))))))))))));
         const auto s = hn::Mul (z, x);
         r = hn::Add (y, hn::Mul (z, hn::Add (hn::Mul (s, hn::Add (r, v)), y)));
         r = hn::Add (r, hn::Mul (set (T[0]), s));

@@ -69,8 +69,7 @@ TEST (FilterTangent, MatchesTheLibraryBitForBitOnEveryInstructionSet)
         for (size_t i = 0; i < x.size(); ++i)
             if (bitsOf (y[i]) != bitsOf (expected[i]) && !(std::isnan (y[i]) && std::isnan (expected[i])))
                 if (++mismatches <= 5)
-                    ADD_FAILURE() << "tan (" << std::hexfloat << x[i] << ") = " << y[i] << ", library "
-                                  << expected[i];
+                    ADD_FAILURE() << "tan (" << std::hexfloat << x[i] << ") = " << y[i] << ", library " << expected[i];
         EXPECT_EQ (mismatches, 0u);
 
         // In place, as the filter calls it.
