@@ -19,11 +19,16 @@ void BiquadCoefficients::computeCoefficients (float frequency, float resonanceDb
 {
     if (type < BiquadType::Lowpass || type > BiquadType::Allpass)
         return;
+    computeFromTangent (std::tan (tangentArgument (frequency)), resonanceDb, gainDb, type, Q);
+}
 
-    const double pi = 3.141592653589793;
+void BiquadCoefficients::computeFromTangent (float K, float resonanceDb, float gainDb, int type, float Q) noexcept
+{
+    if (type < BiquadType::Lowpass || type > BiquadType::Allpass)
+        return;
+
     const double sqrt2 = std::sqrt (2.0);
 
-    const float K = std::tan ((float) (pi * (double) frequency / (double) sampleRate));
     const float G = type == BiquadType::Peak ? gainDb : resonanceDb;
     // Only the peak and the shelves use V; the filter types of the plug-in
     // need no second power function per coefficient update.

@@ -49,6 +49,17 @@ struct BiquadCoefficients
         callers that keep it while only the frequency moves. */
     void computeCoefficients (float frequency, float resonanceDb, float gainDb, int type, float q) noexcept;
 
+    /** The same with the tangent K = tan (tangentArgument (frequency)) already
+        taken, for callers that take the tangents of many frequencies at once. */
+    void computeFromTangent (float K, float resonanceDb, float gainDb, int type, float q) noexcept;
+
+    /** The argument of the prewarping tangent: pi * frequency / sampleRate,
+        in double, rounded to float. */
+    float tangentArgument (float frequency) const noexcept
+    {
+        return (float) (3.141592653589793 * (double) frequency / (double) sampleRate);
+    }
+
     /** Q = 10^(resonanceDb / 20), evaluated in double and rounded to float. */
     static float qFromResonance (float resonanceDb) noexcept;
 };

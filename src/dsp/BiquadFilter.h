@@ -42,6 +42,24 @@ public:
     void processChannels (float* const* buffers, const BiquadFilterParameters* parameters, int numBuffers,
                           uint64_t numSamples, BiquadFilter* next = nullptr) noexcept;
 
+    /** Another filter's independent work on two other buffers: what
+        filter->processChannels (buffers, parameters, 2, numSamples) does. */
+    struct Companion
+    {
+        BiquadFilter* filter = nullptr;
+        float* const* buffers = nullptr;
+        const BiquadFilterParameters* parameters = nullptr;
+        uint64_t numSamples = 0;
+    };
+
+    /** processChannels(), with the companion's work done too: when both are
+        two channels of one section with the companion's inputs settled and no
+        longer than this stretch, in the same pass, so that the two filters'
+        recursions overlap; otherwise before this filter's. The output is
+        exactly that of the two calls. */
+    void processChannels (float* const* buffers, const BiquadFilterParameters* parameters, int numBuffers,
+                          uint64_t numSamples, BiquadFilter* next, const Companion& companion) noexcept;
+
     /** Whether every section of the channel holds exactly zero: silence in
         would then give silence out. */
     bool isSilent (uint64_t channel) const noexcept;
@@ -73,14 +91,23 @@ private:
 
     /** The coefficients of a segment starting at offset for this channel,
         recomputed only when an input differs from the channel's last ones (or
-        copied from source when that was computed from the same inputs). */
+        copied from source when that was computed from the same inputs). A
+        caller that has taken the segment's prewarping tangent already passes
+        it as tangent. */
     const BiquadCoefficients& coefficientsAt (uint64_t channel, const BiquadFilterParameters& parameters,
-                                              uint64_t offset, const ChannelCoefficients* source = nullptr) noexcept;
+                                              uint64_t offset, const ChannelCoefficients* source = nullptr,
+                                              const float* tangent = nullptr) noexcept;
+    /** Sets getCoefficients() after a fused pass: the set of the last segment
+        of the last channel (of next too, when given). */
+    void keepLastCoefficients (int numBuffers, BiquadFilter* next) noexcept;
     uint64_t segmentLengthFor (const BiquadFilterParameters& parameters, uint64_t numSamples) const noexcept;
 
-    template <int numBuffers, bool inSeries>
+    template <int numBuffers, bool inSeries, bool withCompanion = false>
     void processFused (float* const* buffers, const BiquadFilterParameters* parameters, uint64_t numSamples,
-                       uint64_t segmentLength, BiquadFilter* next) noexcept;
+                       uint64_t segmentLength, BiquadFilter* next, const Companion* companion = nullptr) noexcept;
+    /** Whether processChannels() would run these channels in one fused pass. */
+    bool fuses (const BiquadFilterParameters* parameters, int numBuffers, uint64_t numSamples,
+                const BiquadFilter* next) const noexcept;
 
     std::vector<BiquadState> states;
     std::vector<ChannelCoefficients> channelCoefficients;

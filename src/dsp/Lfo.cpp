@@ -80,25 +80,47 @@ bool Lfo::render (float* output, uint64_t numSamples, uint64_t channel, const Lf
 void Lfo::renderChannels (float* const* outputs, int numOutputs, uint64_t numSamples, const LfoInputs& inputs,
                           bool* silent) noexcept
 {
-    numOutputs = std::clamp (numOutputs, 0, 2);
-    ShapeResult made[2];
-    for (int c = 0; c < numOutputs; ++c)
-        made[c] = renderShape (outputs[c], numSamples, (uint64_t) c, inputs);
+    startChannels (outputs, numOutputs, numSamples, inputs);
+    finishChannels (silent, false);
+}
 
-    if (numOutputs == 2 && made[0].needsSmoothing && made[1].needsSmoothing)
+bool Lfo::startChannels (float* const* outputs, int numOutputs, uint64_t numSamples, const LfoInputs& inputs) noexcept
+{
+    pending.numOutputs = std::clamp (numOutputs, 0, 2);
+    pending.numSamples = numSamples;
+    for (int c = 0; c < pending.numOutputs; ++c)
     {
-        const BiquadFilterParameters smoothing[2] = {smoothingParameters(), smoothingParameters()};
-        smoothingFilter.processChannels (outputs, smoothing, 2, numSamples);
+        pending.outputs[c] = outputs[c];
+        pending.made[c] = renderShape (outputs[c], numSamples, (uint64_t) c, inputs);
     }
-    else
+    return pending.numOutputs == 2 && pending.made[0].needsSmoothing && pending.made[1].needsSmoothing;
+}
+
+BiquadFilter::Companion Lfo::smoothingCompanion() noexcept
+{
+    return {&smoothingFilter, pending.outputs, sideBySide, pending.numSamples};
+}
+
+void Lfo::finishChannels (bool* silent, bool companionRan) noexcept
+{
+    const int numOutputs = pending.numOutputs;
+    if (!companionRan)
     {
-        for (int c = 0; c < numOutputs; ++c)
-            if (made[c].needsSmoothing)
-                smooth (outputs[c], numSamples, (uint64_t) c);
+        if (numOutputs == 2 && pending.made[0].needsSmoothing && pending.made[1].needsSmoothing)
+        {
+            smoothingFilter.processChannels (pending.outputs, sideBySide, 2, pending.numSamples);
+        }
+        else
+        {
+            for (int c = 0; c < numOutputs; ++c)
+                if (pending.made[c].needsSmoothing)
+                    smooth (pending.outputs[c], pending.numSamples, (uint64_t) c);
+        }
     }
 
     for (int c = 0; c < numOutputs; ++c)
-        silent[c] = made[c].silent && !made[c].needsSmoothing;
+        silent[c] = pending.made[c].silent && !pending.made[c].needsSmoothing;
+    pending = {};
 }
 
 Lfo::ShapeResult Lfo::renderShape (float* output, uint64_t numSamples, uint64_t channel,

@@ -75,6 +75,16 @@ public:
     void renderChannels (float* const* outputs, int numOutputs, uint64_t numSamples, const LfoInputs& inputs,
                          bool* silent) noexcept;
 
+    /** renderChannels() in two steps, so that the smoothing can run alongside
+        other work: startChannels() makes the shapes (the LFO's state moves on
+        as in renderChannels()), and when it returns true the smoothing of both
+        outputs is still to be done, exactly as smoothingCompanion() describes;
+        finishChannels() then sets silent[] and, unless told that the
+        companion has run, smooths. No other LFO call may come between. */
+    bool startChannels (float* const* outputs, int numOutputs, uint64_t numSamples, const LfoInputs& inputs) noexcept;
+    BiquadFilter::Companion smoothingCompanion() noexcept;
+    void finishChannels (bool* silent, bool companionRan) noexcept;
+
     /** Any thread. LfoShape values 1 ... 5 are kept, anything else gives Sine. */
     void setWaveform (int shape) noexcept;
     /** Any thread. 1 locks the LFO to the song position, anything else runs free. */
@@ -124,6 +134,17 @@ private:
     void advanceFreeRandom (uint64_t numSamples, float periodMs, bool hasStereo, float stereo) noexcept;
     static float nextRandomValue (uint32_t& state) noexcept;
     bool isSilent (const LfoInputs& inputs, uint64_t numSamples) const noexcept;
+
+    /** What startChannels() left for finishChannels(). */
+    struct PendingChannels
+    {
+        float* outputs[2] = {};
+        int numOutputs = 0;
+        uint64_t numSamples = 0;
+        ShapeResult made[2];
+    };
+    PendingChannels pending;
+    BiquadFilterParameters sideBySide[2] = {smoothingParameters(), smoothingParameters()};
 
     float phase = 0.0f;
     float phaseBuffer[blockCapacity];

@@ -36,7 +36,6 @@ OrvaleFilterDSPKernel::OrvaleFilterDSPKernel()
     prepareWorkBuffers (dryBuffers);
     prepareWorkBuffers (cutoffBuffers);
     prepareWorkBuffers (lfoBuffers);
-    prepareWorkBuffers (lfoMeterBuffers);
 }
 
 OrvaleFilterDSPKernel::~OrvaleFilterDSPKernel() = default;
@@ -195,26 +194,47 @@ void OrvaleFilterDSPKernel::process (uint64_t numSamples)
     const int numerator = (int) transportInfo.timeSignatureNumerator;
     const double quartersPerSecond = 1.0 / (double) (60.0f / bpm);
 
-    for (uint64_t s = 0; s < n; s += subBlockSize)
+    // The LFO of the sub-block starting at s: its shapes into lfoBuffers at s.
+    // The LFO depends on nothing the filter does, so each sub-block's LFO is
+    // started one sub-block early and its smoothing runs in the same pass as
+    // the filter of the sub-block before (two recursions that overlap);
+    // true when that smoothing is still to be done.
+    auto startLfo = [&] (uint64_t s)
     {
-        const uint64_t length = std::min (subBlockSize, n - s);
-        lastSubBlockLength = length;
-
         lfo.bpm = bpm;
         lfo.timeSignatureNumerator = numerator;
         lfo.isPlaying = transportInfo.isPlaying;
         // The LFO takes the numerator off again.
         lfo.songPosition = (double) s / sampleRate * quartersPerSecond + transportInfo.ppqPosition + numerator;
 
+        float* outputs[maxChannels] = {};
+        for (int c = 0; c < channels; ++c)
+            outputs[c] = lfoBuffers[(size_t) c].data() + s;
+        LfoInputs lfoInputs;
+        lfoInputs.rate = lfoRate + s;
+        lfoInputs.offset = lfoOffset + s;
+        lfoInputs.stereoPhase = lfoStereo + s;
+        lfoInputs.amount = lfoAmount + s;
+        return lfo.startChannels (outputs, channels, std::min (subBlockSize, n - s), lfoInputs);
+    };
+
+    bool lfoSilent[maxChannels] = {};
+    startLfo (0);
+    lfo.finishChannels (lfoSilent, false);
+
+    for (uint64_t s = 0; s < n; s += subBlockSize)
+    {
+        const uint64_t length = std::min (subBlockSize, n - s);
+        lastSubBlockLength = length;
+
         float* wet[maxChannels] = {};
         float* lfoOut[maxChannels] = {};
-        bool lfoSilent[maxChannels] = {};
         BiquadFilterParameters filterInputs[maxChannels];
 
         for (int c = 0; c < channels; ++c)
         {
             wet[c] = wetBuffers[(size_t) c].data() + s;
-            lfoOut[c] = lfoBuffers[(size_t) c].data();
+            lfoOut[c] = lfoBuffers[(size_t) c].data() + s;
             float* cutoff = cutoffBuffers[(size_t) c].data();
 
             // The envelope listens to the input after the input gain, or to the
@@ -239,19 +259,11 @@ void OrvaleFilterDSPKernel::process (uint64_t numSamples)
             VectorOps::add (cutoff, cutoff, frequencyNotes + s, length);
         }
 
-        LfoInputs lfoInputs;
-        lfoInputs.rate = lfoRate + s;
-        lfoInputs.offset = lfoOffset + s;
-        lfoInputs.stereoPhase = lfoStereo + s;
-        lfoInputs.amount = lfoAmount + s;
-        lfo.renderChannels (lfoOut, channels, length, lfoInputs, lfoSilent);
-
         bool settled = VectorOps::isConstant (resonanceDb + s, length);
 
         for (int c = 0; c < channels; ++c)
         {
             float* cutoff = cutoffBuffers[(size_t) c].data();
-            VectorOps::copy (lfoMeterBuffers[(size_t) c].data(), lfoOut[c], length);
             publishMonitorValue (Index::LfoMeter, (uint64_t) c, lfoOut[c][0]);
 
             if (!lfoSilent[c])
@@ -261,7 +273,11 @@ void OrvaleFilterDSPKernel::process (uint64_t numSamples)
             }
 
             VectorOps::clamp (cutoff, cutoff, minCutoffNote, maxCutoffNote, length);
-            settled = notesToHertz (cutoff, length) && settled;
+            // The filter reads its cutoff only where a segment starts; the
+            // whole run is converted only where it is shown (channel 0's last
+            // sub-block, published as the Frequency modulation).
+            const bool shown = c == 0 && s + length >= n;
+            settled = notesToHertz (cutoff, length, shown ? 1 : filter1.controlInterval) && settled;
 
             filterInputs[c].frequencyRun = cutoff;
             filterInputs[c].resonanceRun = resonanceDb + s;
@@ -283,9 +299,21 @@ void OrvaleFilterDSPKernel::process (uint64_t numSamples)
         }
 
         // Both channels, and both filters in series, in one pass: their
-        // recursions are independent and run side by side.
-        filter1.processChannels (wet, filterInputs, channels, length,
-                                 doubleFilter.load (std::memory_order_relaxed) ? &filter2 : nullptr);
+        // recursions are independent and run side by side. So does the next
+        // sub-block's LFO smoothing when it has to run on both channels.
+        BiquadFilter* second = doubleFilter.load (std::memory_order_relaxed) ? &filter2 : nullptr;
+        const uint64_t nextStart = s + subBlockSize;
+        if (nextStart < n)
+        {
+            const bool smoothing = startLfo (nextStart);
+            filter1.processChannels (wet, filterInputs, channels, length, second,
+                                     smoothing ? lfo.smoothingCompanion() : BiquadFilter::Companion {});
+            lfo.finishChannels (lfoSilent, smoothing);
+        }
+        else
+        {
+            filter1.processChannels (wet, filterInputs, channels, length, second);
+        }
     }
 
     // A settled 0 % mix outputs the input exactly: saturating and scaling a
@@ -333,18 +361,35 @@ void OrvaleFilterDSPKernel::linkKeyChannels (const float* left, const float* rig
         linkedKeyBuffer[i] = std::max (std::abs (left[i]), std::abs (right[i]));
 }
 
-bool OrvaleFilterDSPKernel::notesToHertz (float* notes, uint64_t length) noexcept
+bool OrvaleFilterDSPKernel::notesToHertz (float* notes, uint64_t length, uint64_t stride) noexcept
 {
+    auto convert = [] (float* values, uint64_t count)
+    {
+        VectorOps::multiply (values, values, kLogPerNote, count);
+        VectorOps::exp (values, values, count);
+        VectorOps::multiply (values, values, kNoteZeroHz, count);
+    };
+
     // Without modulation the run is settled: one conversion (with the same
-    // vector arithmetic) stands for all of it.
+    // vector arithmetic, lane by lane) stands for all of it.
     const bool settled = VectorOps::isConstant (notes, length);
-    const uint64_t count = settled ? std::min<uint64_t> (length, 1) : length;
-    VectorOps::multiply (notes, notes, kLogPerNote, count);
-    VectorOps::exp (notes, notes, count);
-    VectorOps::multiply (notes, notes, kNoteZeroHz, count);
-    if (count < length)
-        VectorOps::fill (notes + 1, notes[0], length - 1);
-    return settled;
+    if (settled || stride <= 1 || length <= 1)
+    {
+        const uint64_t count = settled ? std::min<uint64_t> (length, 1) : length;
+        convert (notes, count);
+        if (count < length)
+            VectorOps::fill (notes + 1, notes[0], length - 1);
+        return settled;
+    }
+
+    float picked[subBlockSize];
+    uint64_t count = 0;
+    for (uint64_t i = 0; i < length && count < subBlockSize; i += stride)
+        picked[count++] = notes[i];
+    convert (picked, count);
+    for (uint64_t k = 0; k < count; ++k)
+        notes[k * stride] = picked[k];
+    return false;
 }
 
 void OrvaleFilterDSPKernel::publishModulation (uint64_t numSamples) noexcept

@@ -97,8 +97,10 @@ private:
     bool findKey (const float* keyChannels[maxChannels], int channels) const noexcept;
     /** Fills linkedKeyBuffer with max (|left|, |right|) for length (at most subBlockSize) samples. */
     void linkKeyChannels (const float* left, const float* right, uint64_t length) noexcept;
-    /** Converts a run of notes to hertz in place; true when the run is settled. */
-    static bool notesToHertz (float* notes, uint64_t length) noexcept;
+    /** Converts a run of notes to hertz in place; true when the run is settled.
+        With a stride above 1 only every stride-th note (from the first) is
+        converted, unless the run is settled: the others keep their notes. */
+    static bool notesToHertz (float* notes, uint64_t length, uint64_t stride = 1) noexcept;
 
     // Constructed in this order.
     OrvaleDSP::DryWet dryWet;
@@ -121,7 +123,6 @@ private:
     WorkBuffers dryBuffers;
     WorkBuffers cutoffBuffers;
     WorkBuffers lfoBuffers;
-    WorkBuffers lfoMeterBuffers;
     /** One sub-block of a linked two-channel key (see process). */
     float linkedKeyBuffer[subBlockSize] = {};
 

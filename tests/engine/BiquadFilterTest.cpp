@@ -301,16 +301,35 @@ TEST (BiquadFilter, ChannelsTogetherGiveWhatEachChannelAloneGives)
     // by side; it must give, to the bit, what process() gives channel by
     // channel and filter by filter: with different cutoff runs per channel,
     // a run that moves every sample, odd lengths, and in the layouts it does
-    // not fuse (two stages per filter) as well.
+    // not fuse (two stages per filter) as well. A companion (another filter,
+    // settled, on two other buffers) must come out as its own call would
+    // leave it, whether it runs in the same pass (as long as the stretch or
+    // shorter) or not (longer, or beside a layout that is not fused).
+    enum Companion
+    {
+        none,
+        sameLength,
+        shorter,
+        longer
+    };
     const struct
     {
         int channels;
         bool inSeries;
         int stages;
         std::vector<size_t> lengths;
+        Companion companion = none;
     } cases[] = {
-        {2, false, 1, {256, 256, 37, 5, 256}}, {2, true, 1, {256, 100, 1, 256}}, {1, false, 1, {256, 13, 256}},
-        {1, true, 1, {7, 256, 256}},           {2, true, 2, {256, 99, 256}},
+        {2, false, 1, {256, 256, 37, 5, 256}},
+        {2, true, 1, {256, 100, 1, 256}},
+        {1, false, 1, {256, 13, 256}},
+        {1, true, 1, {7, 256, 256}},
+        {2, true, 2, {256, 99, 256}},
+        {2, false, 1, {256, 256, 37, 5, 256}, sameLength},
+        {2, true, 1, {256, 100, 1, 256}, shorter},
+        {2, false, 1, {256, 99, 256}, longer},
+        {1, false, 1, {256, 13, 256}, sameLength},
+        {2, true, 2, {256, 99, 256}, shorter},
     };
 
     for (const auto& c : cases)
@@ -331,19 +350,45 @@ TEST (BiquadFilter, ChannelsTogetherGiveWhatEachChannelAloneGives)
             for (size_t i = 0; i < 256; ++i)
                 cutoff[ch].push_back (300.0f * std::exp (0.01f * (float) i * (float) (ch + 1)));
 
+        BiquadFilter companionTogether, companionAlone;
+        for (auto* filter : {&companionTogether, &companionAlone})
+        {
+            filter->setType (BiquadType::Lowpass);
+            filter->prepare (2, rate);
+        }
+        BiquadFilterParameters settled[2];
+        settled[0].frequency = settled[1].frequency = 100.0f;
+        settled[0].resonance = settled[1].resonance = -3.0f;
+
         std::vector<float> signal[2] = {noise (2048, 11), noise (2048, 12)};
         std::vector<float> expected[2] = {signal[0], signal[1]};
-        size_t offset = 0;
+        std::vector<float> other[2] = {noise (2048, 13), noise (2048, 14)};
+        std::vector<float> otherExpected[2] = {other[0], other[1]};
+        size_t offset = 0, otherOffset = 0;
         for (size_t length : c.lengths)
         {
             BiquadFilterParameters p[2];
             float* buffers[2] = {signal[0].data() + offset, signal[1].data() + offset};
+            const size_t otherLength = c.companion == sameLength ? length
+                                       : c.companion == shorter  ? length - length / 3
+                                       : c.companion == longer   ? length + 5
+                                                                 : 0;
+            float* otherBuffers[2] = {other[0].data() + otherOffset, other[1].data() + otherOffset};
             for (int ch = 0; ch < 2; ++ch)
             {
                 p[ch].frequencyRun = cutoff[ch].data();
                 p[ch].resonanceRun = resonance.data();
             }
-            together[0].processChannels (buffers, p, c.channels, length, c.inSeries ? &together[1] : nullptr);
+            BiquadFilter* next = c.inSeries ? &together[1] : nullptr;
+            if (c.companion == none)
+                together[0].processChannels (buffers, p, c.channels, length, next);
+            else
+                together[0].processChannels (buffers, p, c.channels, length, next,
+                                             {&companionTogether, otherBuffers, settled, otherLength});
+            for (int ch = 0; ch < 2 && otherLength > 0; ++ch)
+                companionAlone.process (otherExpected[ch].data() + otherOffset, otherLength, (uint64_t) ch,
+                                        settled[ch]);
+            otherOffset += otherLength;
 
             for (int ch = 0; ch < c.channels; ++ch)
             {
@@ -359,5 +404,10 @@ TEST (BiquadFilter, ChannelsTogetherGiveWhatEachChannelAloneGives)
                 ASSERT_EQ (signal[ch][i], expected[ch][i])
                     << c.channels << " channels, series " << c.inSeries << ", stages " << c.stages << ", channel " << ch
                     << " at " << i;
+        for (int ch = 0; ch < 2; ++ch)
+            for (size_t i = 0; i < otherOffset; ++i)
+                ASSERT_EQ (other[ch][i], otherExpected[ch][i])
+                    << "companion " << c.companion << ", " << c.channels << " channels, series " << c.inSeries
+                    << ", channel " << ch << " at " << i;
     }
 }

@@ -2,11 +2,29 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <vector>
 
 namespace DspTestSignals
 {
+/** The bits of a float, for comparisons that tell signed zeros and NaNs apart. */
+inline uint32_t bitsOf (float x)
+{
+    uint32_t bits;
+    std::memcpy (&bits, &x, sizeof bits);
+    return bits;
+}
+
+/** The float with these bits. */
+inline float floatOf (uint32_t bits)
+{
+    float x;
+    std::memcpy (&x, &bits, sizeof x);
+    return x;
+}
+
 inline std::vector<float> sine (double hz, double sampleRate, size_t numSamples, float amplitude = 1.0f)
 {
     std::vector<float> out (numSamples);

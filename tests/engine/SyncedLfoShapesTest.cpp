@@ -1,5 +1,7 @@
 #include "dsp/SyncedLfoShapes.h"
 
+#include "DspTestSignals.h"
+
 #include <gtest/gtest.h>
 #include <hwy/targets.h>
 
@@ -24,19 +26,8 @@ namespace
 {
 const std::vector<size_t> lengths {1, 2, 3, 5, 7, 8, 9, 15, 16, 17, 31, 33, 255, 256};
 
-uint32_t bitsOf (float x)
-{
-    uint32_t bits;
-    std::memcpy (&bits, &x, sizeof bits);
-    return bits;
-}
-
-float floatOf (uint32_t bits)
-{
-    float x;
-    std::memcpy (&x, &bits, sizeof x);
-    return x;
-}
+using DspTestSignals::bitsOf;
+using DspTestSignals::floatOf;
 
 /** Equal bits, or both not a number. */
 ::testing::AssertionResult sameFloat (float actual, float expected)
