@@ -49,7 +49,10 @@ public:
         key: channel c of it (or channel 0 when channel c is null, so a mono key
         drives every channel) feeds the envelope follower of channel c instead
         of the input after the input gain. The key is only read, before any
-        output is written, and must hold numSamples samples per channel. */
+        output is written, and must hold numSamples samples per channel.
+
+        When inputTap is set, it is shown the input after the input gain once
+        per call, before the filters run. */
     void process (uint64_t numSamples) override;
 
     /** Filter type, LFO sync mode, sync rate and waveform, and the double filter.
