@@ -1,20 +1,30 @@
 #include "processor/SpectrumTap.h"
 
+#include <juce_audio_basics/juce_audio_basics.h>
+
 #include <algorithm>
 
 namespace
 {
-/** (left + right) / 2 of sample i, or the one channel there is. */
-inline float midSample (const float* const* channels, int numChannels, int i) noexcept
+/** Writes (left + right) / 2 of n samples, or the one channel there is, or silence. */
+void writeMid (float* destination, const float* const* channels, int numChannels, int offset, int n) noexcept
 {
     const float* left = numChannels > 0 ? channels[0] : nullptr;
     const float* right = numChannels > 1 ? channels[1] : nullptr;
 
     if (left != nullptr && right != nullptr)
-        return 0.5f * (left[i] + right[i]);
-    if (left != nullptr)
-        return left[i];
-    return right != nullptr ? right[i] : 0.0f;
+    {
+        juce::FloatVectorOperations::add (destination, left + offset, right + offset, n);
+        juce::FloatVectorOperations::multiply (destination, 0.5f, n);
+    }
+    else if (left != nullptr || right != nullptr)
+    {
+        juce::FloatVectorOperations::copy (destination, (left != nullptr ? left : right) + offset, n);
+    }
+    else
+    {
+        juce::FloatVectorOperations::clear (destination, n);
+    }
 }
 } // namespace
 
@@ -40,9 +50,7 @@ void SpectrumTap::inputAfterGainTapped (const float* const* channels, int numCha
         return;
 
     const int n = (int) numSamples;
-    for (int i = 0; i < n; ++i)
-        inputScratch[(size_t) i] = midSample (channels, numChannels, i);
-
+    writeMid (inputScratch.data(), channels, numChannels, 0, n);
     scratchLength = n;
 }
 
@@ -60,10 +68,10 @@ void SpectrumTap::outputWritten (const float* const* channels, int numChannels, 
     int from = 0;
     for (const auto& [start, size] : {std::pair {start1, size1}, std::pair {start2, size2}})
     {
-        for (int i = 0; i < size; ++i)
+        if (size > 0)
         {
-            inputFrames[(size_t) (start + i)] = inputScratch[(size_t) (from + i)];
-            outputFrames[(size_t) (start + i)] = midSample (channels, numChannels, from + i);
+            juce::FloatVectorOperations::copy (inputFrames.data() + start, inputScratch.data() + from, size);
+            writeMid (outputFrames.data() + start, channels, numChannels, from, size);
         }
         from += size;
     }
