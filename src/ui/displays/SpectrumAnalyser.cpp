@@ -2,6 +2,8 @@
 
 #include "processor/SpectrumTap.h"
 
+#include <juce_dsp/juce_dsp.h>
+
 #include <algorithm>
 #include <cmath>
 

@@ -1,12 +1,15 @@
 #pragma once
 
-#include <juce_dsp/juce_dsp.h>
-
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 class SpectrumTap;
+
+namespace juce::dsp
+{
+class FFT;
+}
 
 /** Turns the filter's input and output, as the spectrum tap hands them over,
     into two smoothed spectra on the pad's own frequency axis, one level per
