@@ -27,7 +27,8 @@ class SpectrumTap;
     bottom (see SpectrumAnalyser). The view reads the processor's spectrum tap
     only while it is showing on screen with the switch on; otherwise the audio
     thread copies nothing and the timer analyses nothing. With the switch off
-    the pad draws exactly the curves, label and outline it draws without it.
+    the pad draws its curves, label and outline exactly as it does without a
+    spectrum; only the switch's own name, dimmed, stands in the corner.
 */
 class FilterView : public XYControlView
 {
