@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/DSPKernel.h"
+#include "dsp/SignalTapDelegate.h"
 
 #include <atomic>
 #include <vector>
@@ -22,6 +23,11 @@ public:
 
     /** Per output bus, the channel pointers of the current block. */
     std::vector<float**> outputs;
+
+    /** Shown the input after the input gain of every processed block, or null.
+        Not owned. Set while no block is processed (the processor sets it once,
+        at construction); the tap decides for itself whether it keeps anything. */
+    SignalTapDelegate* inputTap = nullptr;
 
     /** Whether the last block's envelope followed a sidechain key. Written by
         the audio thread every block, polled by the editor's timer. */

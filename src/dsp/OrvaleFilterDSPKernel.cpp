@@ -190,6 +190,12 @@ void OrvaleFilterDSPKernel::process (uint64_t numSamples)
         inputGain.process (wetBuffers[(size_t) c].data(), n, GainParameters {0.0f, inputGainDb});
     }
 
+    if (inputTap != nullptr)
+    {
+        const float* tapped[maxChannels] = {wetBuffers[0].data(), wetBuffers[1].data()};
+        inputTap->inputAfterGainTapped (tapped, channels, n);
+    }
+
     const float bpm = (float) transportInfo.bpm;
     const int numerator = (int) transportInfo.timeSignatureNumerator;
     const double quartersPerSecond = 1.0 / (double) (60.0f / bpm);

@@ -50,8 +50,11 @@ public:
         drives every channel) feeds the envelope follower of channel c instead
         of the input after the input gain. A mono kernel with a two-channel key
         follows both key channels together (the larger magnitude of the two,
-        sample by sample). The key is only read, before any
-        output is written, and must hold numSamples samples per channel. */
+        sample by sample). The key is only read, before any output is written,
+        and must hold numSamples samples per channel.
+
+        When inputTap is set, it is shown the input after the input gain once
+        per call, before the filters run. */
     void process (uint64_t numSamples) override;
 
     /** Filter type, LFO sync mode, sync rate and waveform, and the double filter.

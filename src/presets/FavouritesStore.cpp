@@ -1,5 +1,7 @@
 #include "FavouritesStore.h"
 
+#include "SettingsFile.h"
+
 #include <set>
 
 namespace
@@ -8,16 +10,8 @@ const juce::String favouritesKey ("favorites");
 } // namespace
 
 FavouritesStore::FavouritesStore()
+    : settingsFile (std::make_unique<juce::PropertiesFile> (SettingsFile::options()))
 {
-    juce::PropertiesFile::Options options;
-    options.applicationName = "ORVALE Filter";
-    options.filenameSuffix = ".settings";
-    options.folderName = "ORVALE/ORVALE Filter";
-    options.osxLibrarySubFolder = "Application Support";
-    options.commonToAllUsers = false;
-    options.millisecondsBeforeSaving = 3000;
-    options.storageFormat = juce::PropertiesFile::storeAsCompressedBinary;
-    settingsFile = std::make_unique<juce::PropertiesFile> (options);
 }
 
 FavouritesStore::~FavouritesStore() = default;
@@ -35,6 +29,9 @@ void FavouritesStore::save (const juce::OwnedArray<Preset>& presets)
         if (preset->isFavourite && preset->category != nullptr)
             text << preset->category->name << "/" << preset->name << "\n";
 
+    // Other keys of the file (the editor's switches) may have been written
+    // since it was last read; reading it again keeps them.
+    settingsFile->reload();
     settingsFile->setValue (favouritesKey, text);
     settingsFile->saveIfNeeded();
 }

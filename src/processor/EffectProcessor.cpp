@@ -37,6 +37,14 @@ EffectProcessor::EffectProcessor (std::unique_ptr<FilterDSPKernel> kernelToUse, 
 
     for (size_t j = 0; j < outputChannelPointers.size(); ++j)
         filterKernel.outputs[j] = outputChannelPointers[j].get();
+
+    filterKernel.inputTap = &spectrumTap;
+}
+
+void EffectProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    PluginProcessor::prepareToPlay (sampleRate, maximumExpectedSamplesPerBlock);
+    spectrumTap.prepare (sampleRate);
 }
 
 EffectProcessor::~EffectProcessor() = default;
@@ -85,5 +93,9 @@ void EffectProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
 
         for (int bus = 0; bus < getBusCount (false); ++bus)
             filterKernel.process (static_cast<uint64_t> (length));
+
+        if (!outputChannelPointers.empty())
+            spectrumTap.outputWritten (outputChannelPointers[0].get(),
+                                       std::min (filterKernel.getNumChannels(), channelsPerBus), length);
     }
 }

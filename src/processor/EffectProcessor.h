@@ -2,6 +2,7 @@
 
 #include "dsp/FilterDSPKernel.h"
 #include "processor/PluginProcessor.h"
+#include "processor/SpectrumTap.h"
 
 #include <memory>
 #include <vector>
@@ -12,7 +13,11 @@
     Host blocks longer than the kernel's 4096-sample limit are handed over in
     pieces of at most 4096 samples, each with channel pointers into the host
     buffer at the piece's offset. The pointer arrays are created once, so a
-    block never allocates. */
+    block never allocates.
+
+    While the editor's pad shows its spectrum, each piece's input after the
+    input gain and its output also go to the spectrum tap (a copy into a
+    lock-free FIFO); otherwise the tap copies nothing. */
 class EffectProcessor : public PluginProcessor
 {
 public:
@@ -26,8 +31,14 @@ public:
 
     ~EffectProcessor() override;
 
+    /** The processor's preparation, then the spectrum tap learns the rate. */
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
     using PluginProcessor::processBlock;
+
+    /** The filter's input and output for the pad's spectrum; copies only while a reader is attached. */
+    SpectrumTap& getSpectrumTap() noexcept { return spectrumTap; }
 
     /** Per input bus, the channel pointers of the piece being processed. */
     std::vector<std::unique_ptr<float*[]>> inputChannelPointers;
@@ -39,4 +50,5 @@ private:
                   int offset);
 
     FilterDSPKernel& filterKernel;
+    SpectrumTap spectrumTap;
 };

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <random>
@@ -148,6 +149,55 @@ TEST (FilterKernel, MeasuredGainsOfTheSignalPath)
         for (const auto& [index, value] : c.settings)
             rig.set (index, value);
         EXPECT_NEAR (gainDb (rig, c.probeHz, 0.01f), c.expectedDb, c.toleranceDb) << c.name;
+    }
+}
+
+namespace
+{
+/** Keeps what the kernel shows it, channel by channel. */
+struct RecordingTap : SignalTapDelegate
+{
+    void inputAfterGainTapped (const float* const* channels, int numChannels, uint64_t numSamples) noexcept override
+    {
+        ++calls;
+        lastChannelCount = numChannels;
+        for (int c = 0; c < numChannels && c < 2; ++c)
+            seen[(size_t) c].insert (seen[(size_t) c].end(), channels[c], channels[c] + numSamples);
+    }
+
+    int calls = 0;
+    int lastChannelCount = 0;
+    std::array<std::vector<float>, 2> seen;
+};
+} // namespace
+
+TEST (FilterKernel, TheInputTapSeesTheInputAfterTheInputGainAndChangesNothing)
+{
+    const auto left = noise (3000, 0.5f, 5), right = noise (3000, 0.2f, 6);
+
+    for (int channels : {1, 2})
+    {
+        KernelRig plain (48000.0, channels), tapped (48000.0, channels);
+        RecordingTap tap;
+        tapped.kernel.inputTap = &tap;
+        for (auto* rig : {&plain, &tapped})
+            rig->set (P::InputGain, -12.0f);
+
+        std::vector<std::vector<float>> signal {left};
+        if (channels == 2)
+            signal.push_back (right);
+        const auto expected = plain.run (signal, 700);
+        const auto output = tapped.run (signal, 700);
+
+        EXPECT_EQ (output, expected) << "the tap only looks";
+        EXPECT_EQ (tap.calls, 5) << "once per call";
+        EXPECT_EQ (tap.lastChannelCount, channels);
+        for (int c = 0; c < channels; ++c)
+        {
+            ASSERT_EQ (tap.seen[(size_t) c].size(), left.size());
+            for (size_t i = 0; i < left.size(); i += 97)
+                EXPECT_NEAR (tap.seen[(size_t) c][i], signal[(size_t) c][i] * 0.25118864f, 1.0e-6f) << c << " " << i;
+        }
     }
 }
 

@@ -111,52 +111,69 @@ TEST_F (FilterEditorTest, MessageThreadLoadWithTheLfoRunning)
             }
         });
 
+    auto* pad = dynamic_cast<FilterContainer*> (editor->getContainer (0));
     auto* lfoMeter = dynamic_cast<PeakMeterContainer*> (editor->getContainer (16));
+    ASSERT_NE (pad, nullptr);
     ASSERT_NE (lfoMeter, nullptr);
-    const int framesBefore = lfoMeter->getView().frameCount;
 
-    // The editor's own timer and JUCE's repaints run as in a host for ten seconds;
-    // the message thread's CPU time covers the timer callbacks and every paint.
-    const double cpuStart = threadCpuMilliseconds();
-    const auto wallStart = Clock::now();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (10000);
-    const double cpu = threadCpuMilliseconds() - cpuStart;
-    const double wall = std::chrono::duration<double, std::milli> (Clock::now() - wallStart).count();
-    const int frames = lfoMeter->getView().frameCount - framesBefore;
-
-    // The timer callback alone, measured over as many direct calls.
-    editor->stopTimer();
-    // Only the callbacks are timed: the pauses between them let the audio
-    // thread move the values on, and their oversleep must not count.
-    const int ticks = 600;
-    double timerTotal = 0.0;
-    for (int i = 0; i < ticks; ++i)
+    // The same measurement with the pad's spectrum off (the editor as it was
+    // before it had one) and on.
+    for (const bool spectrum : {false, true})
     {
-        const auto tickStart = Clock::now();
-        editor->timerCallback();
-        timerTotal += std::chrono::duration<double, std::milli> (Clock::now() - tickStart).count();
-        std::this_thread::sleep_for (std::chrono::milliseconds (1));
-    }
+        pad->getView().setSpectrumShown (spectrum);
+        const int framesBefore = lfoMeter->getView().frameCount;
+        const auto analysedBefore = pad->getView().getSpectrumAnalyser().getFramesAnalysed();
+        editor->startTimer (1000 / 60);
 
-    // A full repaint of the whole editor, the most a frame can cost (real frames repaint only what changed).
-    juce::Image frame (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true);
-    const int fullPaints = 60;
-    const auto paintStart = Clock::now();
-    for (int i = 0; i < fullPaints; ++i)
-    {
-        juce::Graphics g (frame);
-        editor->paintEntireComponent (g, false);
+        // The editor's own timer and JUCE's repaints run as in a host for ten seconds;
+        // the message thread's CPU time covers the timer callbacks and every paint.
+        const double cpuStart = threadCpuMilliseconds();
+        const auto wallStart = Clock::now();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10000);
+        const double cpu = threadCpuMilliseconds() - cpuStart;
+        const double wall = std::chrono::duration<double, std::milli> (Clock::now() - wallStart).count();
+        const int frames = lfoMeter->getView().frameCount - framesBefore;
+        const auto analysed = pad->getView().getSpectrumAnalyser().getFramesAnalysed() - analysedBefore;
+
+        // The timer callback alone, measured over as many direct calls.
+        editor->stopTimer();
+        // Only the callbacks are timed: the pauses between them let the audio
+        // thread move the values on, and their oversleep must not count.
+        const int ticks = 600;
+        double timerTotal = 0.0;
+        for (int i = 0; i < ticks; ++i)
+        {
+            const auto tickStart = Clock::now();
+            editor->timerCallback();
+            timerTotal += std::chrono::duration<double, std::milli> (Clock::now() - tickStart).count();
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        }
+
+        // A full repaint of the whole editor, the most a frame can cost (real frames repaint only what changed).
+        juce::Image frame (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true);
+        const int fullPaints = 60;
+        const auto paintStart = Clock::now();
+        for (int i = 0; i < fullPaints; ++i)
+        {
+            juce::Graphics g (frame);
+            editor->paintEntireComponent (g, false);
+        }
+        const double paintTotal = std::chrono::duration<double, std::milli> (Clock::now() - paintStart).count();
+
+        std::printf ("[ editor load ] spectrum %s: message thread CPU %.0f ms over %.0f ms (%.1f %% of one core), "
+                     "%d LFO meter repaints, %llu spectrum frames; timer callback %.3f ms per tick (%d direct ticks); "
+                     "full editor repaint %.2f ms\n",
+                     spectrum ? "on" : "off", cpu, wall, 100.0 * cpu / wall, frames, (unsigned long long) analysed,
+                     timerTotal / ticks, ticks, paintTotal / fullPaints);
+
+        EXPECT_GT (frames, 100) << "the meters follow the running LFO";
+        if (spectrum)
+            EXPECT_GT (analysed, 100u) << "the spectrum follows the audio";
+        else
+            EXPECT_EQ (analysed, 0u);
     }
-    const double paintTotal = std::chrono::duration<double, std::milli> (Clock::now() - paintStart).count();
 
     running = false;
     audio.join();
-
-    std::printf ("[ editor load ] message thread CPU %.0f ms over %.0f ms (%.1f %% of one core), "
-                 "%d LFO meter repaints; timer callback %.3f ms per tick (%d direct ticks); "
-                 "full editor repaint %.2f ms\n",
-                 cpu, wall, 100.0 * cpu / wall, frames, timerTotal / ticks, ticks, paintTotal / fullPaints);
-
-    EXPECT_GT (frames, 100) << "the meters follow the running LFO";
     editor->removeFromDesktop();
 }

@@ -1,4 +1,6 @@
+#include "DemoSignal.h"
 #include "params/OrvaleFilterParameterList.h"
+#include "presets/PresetLibrary.h"
 #include "processor/FilterProcessor.h"
 #include "ui/displays/FilterContainer.h"
 #include "ui/editor/FilterEditor.h"
@@ -6,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <thread>
 
 namespace
 {
@@ -40,6 +44,19 @@ bool visibleWithin (const juce::Component& component, const juce::Component& top
     return true;
 }
 
+/** Writes a picture into the test artefacts as PNG; returns the file (which
+    does not exist when writing failed: the caller reads it back). */
+juce::File writeArtefact (const juce::Image& image, const char* name)
+{
+    const juce::File folder (ORVALE_TEST_ARTEFACT_DIR);
+    EXPECT_TRUE (folder.createDirectory().wasOk());
+    const auto file = folder.getChildFile (name);
+    file.deleteFile();
+    juce::FileOutputStream stream (file);
+    EXPECT_TRUE (stream.openedOk() && juce::PNGImageFormat().writeImageToStream (image, stream));
+    return file;
+}
+
 void forEachChild (juce::Component& parent, const std::function<void (juce::Component&)>& visit)
 {
     for (auto* child : parent.getChildren())
@@ -62,16 +79,7 @@ TEST (EditorSnapshotTest, WritesThePictureOfTheDefaultEditor)
     ASSERT_EQ (image.getWidth(), 880);
     ASSERT_EQ (image.getHeight(), 390);
 
-    const juce::File folder (ORVALE_TEST_ARTEFACT_DIR);
-    ASSERT_TRUE (folder.createDirectory().wasOk());
-    const auto file = folder.getChildFile ("editor-default.png");
-    file.deleteFile();
-    {
-        juce::FileOutputStream stream (file);
-        ASSERT_TRUE (stream.openedOk());
-        juce::PNGImageFormat png;
-        ASSERT_TRUE (png.writeImageToStream (image, stream));
-    }
+    const auto file = writeArtefact (image, "editor-default.png");
 
     // Read it back: the picture is what a person would look at, so it must decode.
     const auto decoded = juce::ImageFileFormat::loadFrom (file);
@@ -108,4 +116,49 @@ TEST (EditorSnapshotTest, WritesThePictureOfTheDefaultEditor)
             ++columnsWithCurve;
 
     EXPECT_GT (columnsWithCurve, 9 * (padArea.getWidth() - 4) / 10) << "the response curve runs across the pad";
+}
+
+TEST (EditorSnapshotTest, WritesThePictureWithTheSpectrumOfTheDemo)
+{
+    FilterProcessor processor;
+    processor.prepareToPlay (DemoSignal::sampleRate, 512);
+
+    const auto presets = processor.getPresetLibrary().getFilteredPresets();
+    int index = -1;
+    for (int i = 0; i < presets.size(); ++i)
+        if (presets[i]->name == "WHA-HA")
+            index = i;
+    ASSERT_GE (index, 0);
+    ASSERT_TRUE (processor.loadPreset (index, true));
+
+    FilterEditor editor (processor);
+    editor.addToDesktop (0);
+    editor.setVisible (true);
+    editor.stopTimer(); // ticked by hand, after every block
+
+    // The first bars at the host's pace, so the levels fall as they do on screen.
+    const auto demo = DemoSignal::generate (120.0, 1);
+    juce::AudioBuffer<float> block (2, 512);
+    juce::MidiBuffer midi;
+    auto next = std::chrono::steady_clock::now();
+    for (int start = 0; start + 512 <= (int) (1.62 * DemoSignal::sampleRate); start += 512)
+    {
+        for (int c = 0; c < 2; ++c)
+            block.copyFrom (c, 0, demo, c, start, 512);
+        processor.processBlock (block, midi);
+        editor.timerCallback();
+        next += std::chrono::microseconds ((int) (512.0e6 / DemoSignal::sampleRate));
+        std::this_thread::sleep_until (next);
+    }
+
+    auto* pad = dynamic_cast<FilterContainer*> (editor.getContainer (OrvaleFilterParameterList::Frequency));
+    ASSERT_NE (pad, nullptr);
+    ASSERT_TRUE (pad->getView().getSpectrumAnalyser().hasSignal());
+
+    const auto image = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
+    editor.removeFromDesktop();
+
+    const auto decoded = juce::ImageFileFormat::loadFrom (writeArtefact (image, "editor-spectrum.png"));
+    EXPECT_EQ (decoded.getWidth(), 880);
+    EXPECT_EQ (decoded.getHeight(), 390);
 }

@@ -1,6 +1,7 @@
 #include "PresetTestSupport.h"
 
 #include "presets/PresetLibrary.h"
+#include "presets/SettingsFile.h"
 #include "processor/FilterProcessor.h"
 
 #include <atomic>
@@ -79,6 +80,25 @@ TEST_F (FavouritesTest, SavingWritesCategoryAndNameLinesInListOrder)
     find (library, "AUTO PAN")->setFavourite (true);
     library.favouritesChanged();
     EXPECT_EQ (storedFavourites(), "ALL/DEFAULT\nFACTORY/AUTO PAN\nFACTORY/LOW PASS\n");
+}
+
+TEST_F (FavouritesTest, TheEditorsSpectrumSwitchAndTheFavouritesKeepEachOther)
+{
+    auto processor = startProcessor();
+    auto& library = *processor->presetLibrary;
+    library.reloadFavourites();
+    find (library, "LOW PASS")->setFavourite (true);
+    library.favouritesChanged();
+
+    // The switch is written by an editor while this library keeps the file open.
+    SettingsFile::writeSwitch (SettingsFile::spectrumKey, false);
+    EXPECT_EQ (storedFavourites(), "FACTORY/LOW PASS\n");
+
+    find (library, "AUTO PAN")->setFavourite (true);
+    library.favouritesChanged();
+    EXPECT_EQ (storedFavourites(), "FACTORY/AUTO PAN\nFACTORY/LOW PASS\n");
+    EXPECT_FALSE (SettingsFile::readSwitch (SettingsFile::spectrumKey, true)) << "saving the favourites kept it";
+    EXPECT_FALSE (openSettings()->getBoolValue ("spectrum", true));
 }
 
 TEST_F (FavouritesTest, ReadingAppliesPairsAndIgnoresOtherLines)

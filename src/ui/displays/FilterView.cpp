@@ -2,8 +2,11 @@
 
 #include "dsp/BiquadCoefficients.h"
 #include "dsp/NoteConversion.h"
-#include "ui/theme/UIMetrics.h"
+#include "processor/SpectrumTap.h"
+#include "ui/displays/MonitorValues.h"
+#include "ui/theme/Palette.h"
 #include "ui/theme/SharedTypeface.h"
+#include "ui/theme/UIMetrics.h"
 
 #include <cmath>
 #include <complex>
@@ -16,6 +19,72 @@ FilterView::FilterView()
     valueLabel.setInterceptsMouseClicks (false, false);
     valueLabel.setColour (juce::Label::textColourId, juce::Colours::white);
     addAndMakeVisible (valueLabel);
+
+    spectrumSwitch.onClick = [this]
+    {
+        if (onSpectrumSwitched)
+            onSpectrumSwitched (spectrumSwitch.getToggleState());
+        followSpectrum();
+        repaint();
+    };
+    addAndMakeVisible (spectrumSwitch);
+}
+
+FilterView::~FilterView()
+{
+    stopReadingSpectrum();
+}
+
+juce::Colour FilterView::inputSpectrumColour()
+{
+    return juce::Colour (Palette::lightText).withAlpha ((juce::uint8) 40);
+}
+
+juce::Colour FilterView::outputSpectrumColour()
+{
+    return juce::Colour (Palette::lightText).withAlpha ((juce::uint8) 90);
+}
+
+void FilterView::setSpectrumShown (bool shouldShow)
+{
+    spectrumSwitch.setToggleState (shouldShow, juce::dontSendNotification);
+    followSpectrum();
+    repaint();
+}
+
+bool FilterView::followSpectrum()
+{
+    if (spectrumTap == nullptr && valueTreeState != nullptr)
+        spectrumTap = MonitorValues::findSpectrumTap (valueTreeState->processor);
+
+    // Hidden, closed or switched off: the audio thread copies nothing and the
+    // timer analyses nothing.
+    if (spectrumTap == nullptr || !isSpectrumShown() || getWidth() <= 0 || !isShowing())
+    {
+        const bool wasDrawn = readingSpectrum && analyser.hasSignal();
+        stopReadingSpectrum();
+        return wasDrawn;
+    }
+
+    if (!readingSpectrum)
+    {
+        analyser.reset();
+        spectrumTap->attachReader();
+        readingSpectrum = true;
+    }
+
+    if (analyser.getWidth() != getWidth())
+        analyser.setAxis (getWidth(), minFrequency, (float) octaves);
+
+    return analyser.update (*spectrumTap, juce::Time::getMillisecondCounterHiRes() / 1000.0);
+}
+
+void FilterView::stopReadingSpectrum()
+{
+    if (readingSpectrum && spectrumTap != nullptr)
+        spectrumTap->detachReader();
+    readingSpectrum = false;
+    analyser.reset();
 }
 
 float FilterView::hertzFromNote (float note)
@@ -63,11 +132,52 @@ void FilterView::refresh()
     follow (xMonitor, lastXMonitor);
     follow (yMonitor, lastYMonitor);
 
+    if (spectrumSwitch.colour != colour)
+    {
+        spectrumSwitch.colour = colour;
+        spectrumSwitch.repaint();
+    }
+
+    // A new spectrum only repaints: the curves stay cached.
+    const bool spectrumChanged = followSpectrum();
+
     if (dirty.exchange (false))
     {
         clearPaths();
         repaint();
     }
+    else if (spectrumChanged)
+    {
+        repaint();
+    }
+}
+
+juce::Path FilterView::createSpectrumPath (const std::vector<float>& levels) const
+{
+    const float w = (float) getWidth();
+    const float h = (float) getHeight();
+    const float span = SpectrumAnalyser::topDecibels - SpectrumAnalyser::bottomDecibels;
+
+    juce::Path p;
+    p.startNewSubPath (0.0f, h);
+    float y = h;
+    for (size_t x = 0; x < levels.size(); ++x)
+    {
+        y = juce::jlimit (0.0f, h, h * (SpectrumAnalyser::topDecibels - levels[x]) / span);
+        p.lineTo ((float) x, y);
+    }
+    p.lineTo (w, y);
+    p.lineTo (w, h);
+    p.closeSubPath();
+    return p;
+}
+
+void FilterView::paintSpectrum (juce::Graphics& g) const
+{
+    g.setColour (inputSpectrumColour());
+    g.fillPath (createSpectrumPath (analyser.getInputLevels()));
+    g.setColour (outputSpectrumColour());
+    g.fillPath (createSpectrumPath (analyser.getOutputLevels()));
 }
 
 juce::Path FilterView::createResponsePath (float frequency, float resonanceDb) const
@@ -136,6 +246,10 @@ void FilterView::paint (juce::Graphics& g)
     const juce::PathStrokeType stroke (UIMetrics::lineThickness(), juce::PathStrokeType::mitered,
                                        juce::PathStrokeType::butt);
 
+    // Beneath everything the pad draws of its own.
+    if (isReadingSpectrum() && analyser.hasSignal())
+        paintSpectrum (g);
+
     if (showModulation)
     {
         const auto darker = juce::Colour ((juce::uint8) (colour.getRed() / 2), (juce::uint8) (colour.getGreen() / 2),
@@ -166,5 +280,11 @@ void FilterView::resized()
     const float base = UIMetrics::baseFontHeight();
     valueLabel.setFont (SharedTypeface::font (SharedTypeface::limitHeight (0.8f * base)));
     valueLabel.setBounds (0, (int) (base / 3.0f), getWidth(), (int) base);
+
+    // The switch sits at the top right, as far from the edge as the label's text is.
+    spectrumSwitch.setFont (valueLabel.getFont());
+    const int inset = valueLabel.getBorderSize().getLeft();
+    const int switchWidth = spectrumSwitch.getTextWidth() + inset;
+    spectrumSwitch.setBounds (getWidth() - switchWidth - inset, (int) (base / 3.0f), switchWidth, (int) base);
     clearPaths();
 }

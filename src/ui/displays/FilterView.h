@@ -1,8 +1,13 @@
 #pragma once
 
+#include "ui/displays/SpectrumAnalyser.h"
+#include "ui/displays/SpectrumSwitch.h"
 #include "ui/displays/XYControlView.h"
 
 #include <cstdint>
+#include <functional>
+
+class SpectrumTap;
 
 /** The filter pad's view: the response of the chosen filter type over a
     logarithmic frequency axis, with the cutoff and resonance as text above it.
@@ -15,6 +20,15 @@
     Both curves are caches: any change of a parameter, a live value, the hover
     state or the displayed type or count clears them, and the next paint
     rebuilds them.
+
+    Behind the curves, while its "SPECTRUM" switch (top right) is on, the pad
+    shows the live spectrum of the filter's input (dim, behind) and output (in
+    front) on the same frequency axis, 0 dB at the top down to -90 dB at the
+    bottom (see SpectrumAnalyser). The view reads the processor's spectrum tap
+    only while it is showing on screen with the switch on; otherwise the audio
+    thread copies nothing and the timer analyses nothing. With the switch off
+    the pad draws its curves, label and outline exactly as it does without a
+    spectrum; only the switch's own name, dimmed, stands in the corner.
 */
 class FilterView : public XYControlView
 {
@@ -23,6 +37,7 @@ public:
     static constexpr double maxDrawnFrequency = 21940.29850746269;
 
     FilterView();
+    ~FilterView() override;
 
     void refresh() override;
     void setFromNormalised (float position, juce::RangedAudioParameter* parameter, const RangeInfo& range) override;
@@ -39,6 +54,21 @@ public:
     const juce::Path& getModulatedPath() const { return modulatedPath; }
     juce::Label& getValueLabel() { return valueLabel; }
 
+    /** Turns the spectrum on or off (as the switch does), without telling onSpectrumSwitched. */
+    void setSpectrumShown (bool shouldShow);
+    bool isSpectrumShown() const { return spectrumSwitch.getToggleState(); }
+    /** Called when the user flips the switch, with the new state (the editor stores it). */
+    std::function<void (bool)> onSpectrumSwitched;
+
+    /** Whether the view reads the tap now: switch on, showing on screen, the processor has a tap. */
+    bool isReadingSpectrum() const { return spectrumTap != nullptr && readingSpectrum; }
+    const SpectrumAnalyser& getSpectrumAnalyser() const { return analyser; }
+    SpectrumSwitch& getSpectrumSwitch() { return spectrumSwitch; }
+
+    /** Fill colours of the input and the output spectrum. */
+    static juce::Colour inputSpectrumColour();
+    static juce::Colour outputSpectrumColour();
+
     /** BiquadType of the drawn response; set by the filter editor from FilterType. */
     std::atomic<int> displayedType {0};
     /** 2 draws two sections in series (DoubleFilter on), 1 draws one. */
@@ -49,8 +79,18 @@ public:
 
 private:
     void clearPaths();
+    /** Starts or stops reading the tap as the switch and the visibility say; analyses. Returns whether to repaint. */
+    bool followSpectrum();
+    void stopReadingSpectrum();
+    void paintSpectrum (juce::Graphics& g) const;
+    juce::Path createSpectrumPath (const std::vector<float>& levels) const;
 
     juce::Label valueLabel;
     juce::Path responsePath;
     juce::Path modulatedPath;
+
+    SpectrumSwitch spectrumSwitch;
+    SpectrumAnalyser analyser;
+    SpectrumTap* spectrumTap = nullptr;
+    bool readingSpectrum = false;
 };

@@ -2,6 +2,7 @@
 
 #include "dsp/DSPKernel.h"
 #include "dsp/FilterDSPKernel.h"
+#include "processor/EffectProcessor.h"
 #include "processor/PluginProcessor.h"
 
 const std::atomic<float>* MonitorValues::find (juce::AudioProcessor& processor, int index)
@@ -25,4 +26,10 @@ const std::atomic<bool>* MonitorValues::findKeyActiveFlag (juce::AudioProcessor&
 
     auto* kernel = dynamic_cast<FilterDSPKernel*> (&ours->getKernel());
     return kernel != nullptr ? &kernel->getKeyActiveFlag() : nullptr;
+}
+
+SpectrumTap* MonitorValues::findSpectrumTap (juce::AudioProcessor& processor)
+{
+    auto* effect = dynamic_cast<EffectProcessor*> (&processor);
+    return effect != nullptr ? &effect->getSpectrumTap() : nullptr;
 }

@@ -4,6 +4,8 @@
 
 #include <atomic>
 
+class SpectrumTap;
+
 /** Finds the engine's live values that the displays read. */
 struct MonitorValues
 {
@@ -15,4 +17,8 @@ struct MonitorValues
     /** The engine's flag that says its envelope follows a sidechain key, or null
         when the processor is not ours or its kernel takes no key. */
     static const std::atomic<bool>* findKeyActiveFlag (juce::AudioProcessor& processor);
+
+    /** The tap that hands the filter's input and output to the pad's spectrum,
+        or null when the processor is not one of our effects. */
+    static SpectrumTap* findSpectrumTap (juce::AudioProcessor& processor);
 };

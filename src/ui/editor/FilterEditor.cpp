@@ -1,6 +1,7 @@
 #include "ui/editor/FilterEditor.h"
 
 #include "params/OrvaleFilterParameterList.h"
+#include "presets/SettingsFile.h"
 #include "processor/PluginProcessor.h"
 #include "ui/containers/RadioContainer.h"
 #include "ui/containers/SliderContainer.h"
@@ -74,6 +75,10 @@ FilterEditor::FilterEditor (PluginProcessor& processorToShow)
             showFilterType (value->load());
         if (auto* value = processor.valueTreeState.getRawParameterValue ("DoubleFilter"))
             showFilterCount (value->load());
+
+        // The spectrum switch is the user's, kept with the favourites, never in a state or a preset.
+        filterView->setSpectrumShown (SettingsFile::readSwitch (SettingsFile::spectrumKey, true));
+        filterView->onSpectrumSwitched = [] (bool on) { SettingsFile::writeSwitch (SettingsFile::spectrumKey, on); };
     }
 }
 

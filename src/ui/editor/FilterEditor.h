@@ -10,7 +10,9 @@
     The filter plug-in's editor: the generic Editor over the FilterDesign, with
     captions hidden where the control speaks for itself (the XY pad, the meters,
     the filter-type and shape icons, the x2 switch), slim level sliders and icon
-    buttons for the filter type and the LFO shape.
+    buttons for the filter type and the LFO shape. The pad's spectrum switch
+    starts as the user last left it (the settings file) and is stored there
+    when flipped.
 */
 class FilterEditor : public Editor
 {

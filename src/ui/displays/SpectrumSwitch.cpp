@@ -1,0 +1,27 @@
+#include "ui/displays/SpectrumSwitch.h"
+
+SpectrumSwitch::SpectrumSwitch()
+    : juce::Button ("SPECTRUM")
+{
+    setClickingTogglesState (true);
+    setToggleState (true, juce::dontSendNotification);
+}
+
+void SpectrumSwitch::setFont (const juce::Font& newFont)
+{
+    font = newFont;
+    repaint();
+}
+
+int SpectrumSwitch::getTextWidth() const
+{
+    return juce::roundToInt (std::ceil (font.getStringWidthFloat (getButtonText())));
+}
+
+void SpectrumSwitch::paintButton (juce::Graphics& g, bool highlighted, bool)
+{
+    const float alpha = getToggleState() ? 1.0f : (highlighted ? 0.6f : 0.35f);
+    g.setColour (colour.withMultipliedAlpha (alpha));
+    g.setFont (font);
+    g.drawText (getButtonText(), getLocalBounds(), juce::Justification::centredRight, false);
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** The pad's "SPECTRUM" switch: its name, right-aligned in the pad's accent
+    colour, full when the spectrum shows and faint when it does not. A click
+    toggles it. */
+class SpectrumSwitch : public juce::Button
+{
+public:
+    SpectrumSwitch();
+
+    /** The pad's accent colour. */
+    juce::Colour colour {0xff00b8f8};
+
+    /** The font the switch draws with (the pad's value-label font); sets its width too. */
+    void setFont (const juce::Font& font);
+    /** Width of the text in the current font, in pixels. */
+    int getTextWidth() const;
+
+    void paintButton (juce::Graphics&, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
+
+private:
+    juce::Font font;
+};
