@@ -76,6 +76,7 @@ PresetLibrary::PresetLibrary (PresetLibraryDelegate& libraryOwner, PresetParser*
     , factoryArchive (archive)
     , factoryArchiveSize (archiveSize)
     , userFolder (extension)
+    , presetListChanged (libraryOwner.getPresetListChangedFlag())
 {
     defaultState = owner.copyParameterValues();
 
@@ -436,7 +437,7 @@ void PresetLibrary::handlePendingFavouritesLoad()
     sortPresets();
     loadFavourites();
     favourites.pending = false;
-    owner.presetListWasChanged();
+    presetListChanged = true;
 }
 
 void PresetLibrary::timerCallback()

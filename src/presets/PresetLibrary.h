@@ -235,6 +235,7 @@ private:
     const void* const factoryArchive;
     const size_t factoryArchiveSize;
     UserPresetFolder userFolder;
+    std::atomic<bool>& presetListChanged;
     std::unique_ptr<PresetParser> fallbackParser;
     juce::String lastFileProblem;
 

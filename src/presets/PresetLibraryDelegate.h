@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <atomic>
 #include <utility>
 #include <vector>
 
@@ -44,6 +45,10 @@ public:
     /** A preset's values were just applied, and it is now the current preset. */
     virtual void presetWasLoaded (const Preset& preset) = 0;
 
-    /** The preset list changed without the editor asking (the favourites arrived). */
-    virtual void presetListWasChanged() = 0;
+    /** The flag the library raises when the preset list changed without the
+        editor asking (the favourites arrived); the editor polls and clears it.
+        Asked for once, at the library's construction: the library's timer
+        raises it without calling the owner, so it never calls into an owner
+        that a host thread is already destroying. */
+    virtual std::atomic<bool>& getPresetListChangedFlag() = 0;
 };

@@ -487,9 +487,9 @@ void PluginProcessor::presetWasLoaded (const Preset& preset)
     presetLoaded (preset);
 }
 
-void PluginProcessor::presetListWasChanged()
+std::atomic<bool>& PluginProcessor::getPresetListChangedFlag()
 {
-    presetListChanged = true;
+    return presetListChanged;
 }
 
 void PluginProcessor::requestDeferredFavouritesLoad() noexcept

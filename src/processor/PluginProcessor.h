@@ -198,7 +198,7 @@ private:
     juce::UndoManager& getUndoManager() override;
     std::vector<std::pair<Parameter*, float>> makeRandomValues() override;
     void presetWasLoaded (const Preset& preset) override;
-    void presetListWasChanged() override;
+    std::atomic<bool>& getPresetListChangedFlag() override;
 
     void copyTransportFromPlayHead() noexcept;
     void sendHostValuesToKernel();

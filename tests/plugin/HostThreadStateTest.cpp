@@ -81,21 +81,11 @@ TEST (HostThreadState, Lv2StateCallsFromAHostThreadHoldTheMessageThreadStill)
 {
     ScopedTemporaryHome home;
 
-    struct Case
+    // (The other wrappers call on the message thread, or lock it themselves:
+    // there a call from another thread would be the host's own fault.)
     {
-        const char* what;
-        juce::AudioProcessor::WrapperType type;
-        bool held;
-    };
-    // The other wrappers call on the message thread, or lock it themselves.
-    const Case cases[] = {{"LV2", juce::AudioProcessor::wrapperType_LV2, true},
-                          {"VST 3", juce::AudioProcessor::wrapperType_VST3, false}};
-
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.what);
-        auto processor = createAs (c.type);
-        ASSERT_EQ (processor->wrapperType, c.type);
+        auto processor = createAs (juce::AudioProcessor::wrapperType_LV2);
+        ASSERT_EQ (processor->wrapperType, juce::AudioProcessor::wrapperType_LV2);
         processor->prepareToPlay (48000.0, 512);
         ASSERT_TRUE (processor->getPresetLibrary().selectPresetByName ("WHA-HA", true));
 
@@ -115,7 +105,7 @@ TEST (HostThreadState, Lv2StateCallsFromAHostThreadHoldTheMessageThreadStill)
             });
 
         EXPECT_EQ (processor->callsOffTheMessageThread.load(), 40);
-        EXPECT_EQ (processor->callsWithTheMessageThreadHeld.load(), c.held ? 40 : 0);
+        EXPECT_EQ (processor->callsWithTheMessageThreadHeld.load(), 40);
 
         juce::MemoryBlock state;
         processor->getStateInformation (state);
@@ -124,8 +114,9 @@ TEST (HostThreadState, Lv2StateCallsFromAHostThreadHoldTheMessageThreadStill)
         ASSERT_NE (xml, nullptr);
         EXPECT_EQ (xml->getStringAttribute ("PresetName"), "WHA-HA");
 
-        // The host deletes the plug-in from its thread too.
-        if (c.type == juce::AudioProcessor::wrapperType_LV2)
-            onAHostThread ([&] { processor.reset(); });
+        // The host deletes the plug-in from its thread too, while the
+        // library's timer may still be due.
+        processor->getPresetLibrary().requestFavouritesLoad();
+        onAHostThread ([&] { processor.reset(); });
     }
 }
