@@ -2,7 +2,7 @@
 
 #include "dsp/FilterDSPKernel.h"
 #include "processor/PluginProcessor.h"
-#include "processor/SpectrumTap.h"
+#include "processor/AnalyserTap.h"
 
 #include <memory>
 #include <vector>
@@ -38,7 +38,7 @@ public:
     using PluginProcessor::processBlock;
 
     /** The filter's input and output for the pad's spectrum; copies only while a reader is attached. */
-    SpectrumTap& getSpectrumTap() noexcept { return spectrumTap; }
+    AnalyserTap& getAnalyserTap() noexcept { return spectrumTap; }
 
     /** Per input bus, the channel pointers of the piece being processed. */
     std::vector<std::unique_ptr<float*[]>> inputChannelPointers;
@@ -50,5 +50,5 @@ private:
                   int offset);
 
     FilterDSPKernel& filterKernel;
-    SpectrumTap spectrumTap;
+    AnalyserTap spectrumTap;
 };

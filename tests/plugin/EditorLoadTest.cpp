@@ -122,7 +122,7 @@ TEST_F (FilterEditorTest, MessageThreadLoadWithTheLfoRunning)
     {
         pad->getView().setSpectrumShown (spectrum);
         const int framesBefore = lfoMeter->getView().frameCount;
-        const auto analysedBefore = pad->getView().getSpectrumAnalyser().getFramesAnalysed();
+        const auto analysedBefore = pad->getView().getFrequencyAnalyser().getFramesAnalysed();
         editor->startTimer (1000 / 60);
 
         // The editor's own timer and JUCE's repaints run as in a host for ten seconds;
@@ -133,7 +133,7 @@ TEST_F (FilterEditorTest, MessageThreadLoadWithTheLfoRunning)
         const double cpu = threadCpuMilliseconds() - cpuStart;
         const double wall = std::chrono::duration<double, std::milli> (Clock::now() - wallStart).count();
         const int frames = lfoMeter->getView().frameCount - framesBefore;
-        const auto analysed = pad->getView().getSpectrumAnalyser().getFramesAnalysed() - analysedBefore;
+        const auto analysed = pad->getView().getFrequencyAnalyser().getFramesAnalysed() - analysedBefore;
 
         // The timer callback alone, measured over as many direct calls.
         editor->stopTimer();

@@ -2,9 +2,9 @@
 #include "params/OrvaleFilterParameterList.h"
 #include "presets/PresetLibrary.h"
 #include "processor/FilterProcessor.h"
+#include "ui/design/Section.h"
 #include "ui/displays/FilterContainer.h"
 #include "ui/editor/FilterEditor.h"
-#include "ui/design/Section.h"
 
 #include <gtest/gtest.h>
 
@@ -153,7 +153,7 @@ TEST (EditorSnapshotTest, WritesThePictureWithTheSpectrumOfTheDemo)
 
     auto* pad = dynamic_cast<FilterContainer*> (editor.getContainer (OrvaleFilterParameterList::Frequency));
     ASSERT_NE (pad, nullptr);
-    ASSERT_TRUE (pad->getView().getSpectrumAnalyser().hasSignal());
+    ASSERT_TRUE (pad->getView().getFrequencyAnalyser().hasSignal());
 
     const auto image = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
     editor.removeFromDesktop();

@@ -82,7 +82,7 @@ TEST_F (FavouritesTest, SavingWritesCategoryAndNameLinesInListOrder)
     EXPECT_EQ (storedFavourites(), "ALL/DEFAULT\nFACTORY/AUTO PAN\nFACTORY/LOW PASS\n");
 }
 
-TEST_F (FavouritesTest, TheEditorsSpectrumSwitchAndTheFavouritesKeepEachOther)
+TEST_F (FavouritesTest, TheEditorsAnalyserSwitchAndTheFavouritesKeepEachOther)
 {
     auto processor = startProcessor();
     auto& library = *processor->presetLibrary;

@@ -2,7 +2,7 @@
 
 #include "dsp/BiquadCoefficients.h"
 #include "dsp/NoteConversion.h"
-#include "processor/SpectrumTap.h"
+#include "processor/AnalyserTap.h"
 #include "ui/displays/MonitorValues.h"
 #include "ui/theme/Palette.h"
 #include "ui/theme/SharedTypeface.h"
@@ -22,8 +22,8 @@ FilterView::FilterView()
 
     spectrumSwitch.onClick = [this]
     {
-        if (onSpectrumSwitched)
-            onSpectrumSwitched (spectrumSwitch.getToggleState());
+        if (onAnalyserSwitched)
+            onAnalyserSwitched (spectrumSwitch.getToggleState());
         followSpectrum();
         repaint();
     };
@@ -55,7 +55,7 @@ void FilterView::setSpectrumShown (bool shouldShow)
 bool FilterView::followSpectrum()
 {
     if (spectrumTap == nullptr && valueTreeState != nullptr)
-        spectrumTap = MonitorValues::findSpectrumTap (valueTreeState->processor);
+        spectrumTap = MonitorValues::findAnalyserTap (valueTreeState->processor);
 
     // Hidden, closed or switched off: the audio thread copies nothing and the
     // timer analyses nothing.
@@ -156,14 +156,14 @@ juce::Path FilterView::createSpectrumPath (const std::vector<float>& levels) con
 {
     const float w = (float) getWidth();
     const float h = (float) getHeight();
-    const float span = SpectrumAnalyser::topDecibels - SpectrumAnalyser::bottomDecibels;
+    const float span = FrequencyAnalyser::topDecibels - FrequencyAnalyser::bottomDecibels;
 
     juce::Path p;
     p.startNewSubPath (0.0f, h);
     float y = h;
     for (size_t x = 0; x < levels.size(); ++x)
     {
-        y = juce::jlimit (0.0f, h, h * (SpectrumAnalyser::topDecibels - levels[x]) / span);
+        y = juce::jlimit (0.0f, h, h * (FrequencyAnalyser::topDecibels - levels[x]) / span);
         p.lineTo ((float) x, y);
     }
     p.lineTo (w, y);

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "ui/displays/SpectrumAnalyser.h"
-#include "ui/displays/SpectrumSwitch.h"
+#include "ui/displays/AnalyserSwitch.h"
+#include "ui/displays/FrequencyAnalyser.h"
 #include "ui/displays/XYControlView.h"
 
 #include <cstdint>
 #include <functional>
 
-class SpectrumTap;
+class AnalyserTap;
 
 /** The filter pad's view: the response of the chosen filter type over a
     logarithmic frequency axis, with the cutoff and resonance as text above it.
@@ -24,7 +24,7 @@ class SpectrumTap;
     Behind the curves, while its "SPECTRUM" switch (top right) is on, the pad
     shows the live spectrum of the filter's input (dim, behind) and output (in
     front) on the same frequency axis, 0 dB at the top down to -90 dB at the
-    bottom (see SpectrumAnalyser). The view reads the processor's spectrum tap
+    bottom (see FrequencyAnalyser). The view reads the processor's spectrum tap
     only while it is showing on screen with the switch on; otherwise the audio
     thread copies nothing and the timer analyses nothing. With the switch off
     the pad draws its curves, label and outline exactly as it does without a
@@ -54,16 +54,16 @@ public:
     const juce::Path& getModulatedPath() const { return modulatedPath; }
     juce::Label& getValueLabel() { return valueLabel; }
 
-    /** Turns the spectrum on or off (as the switch does), without telling onSpectrumSwitched. */
+    /** Turns the spectrum on or off (as the switch does), without telling onAnalyserSwitched. */
     void setSpectrumShown (bool shouldShow);
     bool isSpectrumShown() const { return spectrumSwitch.getToggleState(); }
     /** Called when the user flips the switch, with the new state (the editor stores it). */
-    std::function<void (bool)> onSpectrumSwitched;
+    std::function<void (bool)> onAnalyserSwitched;
 
     /** Whether the view reads the tap now: switch on, showing on screen, the processor has a tap. */
     bool isReadingSpectrum() const { return spectrumTap != nullptr && readingSpectrum; }
-    const SpectrumAnalyser& getSpectrumAnalyser() const { return analyser; }
-    SpectrumSwitch& getSpectrumSwitch() { return spectrumSwitch; }
+    const FrequencyAnalyser& getFrequencyAnalyser() const { return analyser; }
+    AnalyserSwitch& getAnalyserSwitch() { return spectrumSwitch; }
 
     /** Fill colours of the input and the output spectrum. */
     static juce::Colour inputSpectrumColour();
@@ -89,8 +89,8 @@ private:
     juce::Path responsePath;
     juce::Path modulatedPath;
 
-    SpectrumSwitch spectrumSwitch;
-    SpectrumAnalyser analyser;
-    SpectrumTap* spectrumTap = nullptr;
+    AnalyserSwitch spectrumSwitch;
+    FrequencyAnalyser analyser;
+    AnalyserTap* spectrumTap = nullptr;
     bool readingSpectrum = false;
 };

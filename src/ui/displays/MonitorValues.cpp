@@ -28,8 +28,8 @@ const std::atomic<bool>* MonitorValues::findKeyActiveFlag (juce::AudioProcessor&
     return kernel != nullptr ? &kernel->getKeyActiveFlag() : nullptr;
 }
 
-SpectrumTap* MonitorValues::findSpectrumTap (juce::AudioProcessor& processor)
+AnalyserTap* MonitorValues::findAnalyserTap (juce::AudioProcessor& processor)
 {
     auto* effect = dynamic_cast<EffectProcessor*> (&processor);
-    return effect != nullptr ? &effect->getSpectrumTap() : nullptr;
+    return effect != nullptr ? &effect->getAnalyserTap() : nullptr;
 }

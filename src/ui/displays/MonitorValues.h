@@ -4,7 +4,7 @@
 
 #include <atomic>
 
-class SpectrumTap;
+class AnalyserTap;
 
 /** Finds the engine's live values that the displays read. */
 struct MonitorValues
@@ -20,5 +20,5 @@ struct MonitorValues
 
     /** The tap that hands the filter's input and output to the pad's spectrum,
         or null when the processor is not one of our effects. */
-    static SpectrumTap* findSpectrumTap (juce::AudioProcessor& processor);
+    static AnalyserTap* findAnalyserTap (juce::AudioProcessor& processor);
 };

@@ -78,7 +78,7 @@ FilterEditor::FilterEditor (PluginProcessor& processorToShow)
 
         // The spectrum switch is the user's, kept with the favourites, never in a state or a preset.
         filterView->setSpectrumShown (SettingsFile::readSwitch (SettingsFile::spectrumKey, true));
-        filterView->onSpectrumSwitched = [] (bool on) { SettingsFile::writeSwitch (SettingsFile::spectrumKey, on); };
+        filterView->onAnalyserSwitched = [] (bool on) { SettingsFile::writeSwitch (SettingsFile::spectrumKey, on); };
     }
 }
 

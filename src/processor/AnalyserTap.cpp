@@ -1,4 +1,4 @@
-#include "processor/SpectrumTap.h"
+#include "processor/AnalyserTap.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -28,21 +28,21 @@ void writeMid (float* destination, const float* const* channels, int numChannels
 }
 } // namespace
 
-SpectrumTap::SpectrumTap()
+AnalyserTap::AnalyserTap()
     : inputFrames ((size_t) capacity, 0.0f)
     , outputFrames ((size_t) capacity, 0.0f)
     , inputScratch ((size_t) maximumPiece, 0.0f)
 {
 }
 
-void SpectrumTap::prepare (double rate) noexcept
+void AnalyserTap::prepare (double rate) noexcept
 {
     if (rate > 0.0)
         sampleRate.store (rate, std::memory_order_release);
     generation.fetch_add (1, std::memory_order_acq_rel);
 }
 
-void SpectrumTap::inputAfterGainTapped (const float* const* channels, int numChannels, uint64_t numSamples) noexcept
+void AnalyserTap::inputAfterGainTapped (const float* const* channels, int numChannels, uint64_t numSamples) noexcept
 {
     scratchLength = 0;
 
@@ -54,7 +54,7 @@ void SpectrumTap::inputAfterGainTapped (const float* const* channels, int numCha
     scratchLength = n;
 }
 
-void SpectrumTap::outputWritten (const float* const* channels, int numChannels, int numSamples) noexcept
+void AnalyserTap::outputWritten (const float* const* channels, int numChannels, int numSamples) noexcept
 {
     const int kept = scratchLength;
     scratchLength = 0;
@@ -82,17 +82,17 @@ void SpectrumTap::outputWritten (const float* const* channels, int numChannels, 
         droppedFrames.fetch_add ((uint64_t) (numSamples - from), std::memory_order_relaxed);
 }
 
-void SpectrumTap::attachReader() noexcept
+void AnalyserTap::attachReader() noexcept
 {
     readers.fetch_add (1, std::memory_order_relaxed);
 }
 
-void SpectrumTap::detachReader() noexcept
+void AnalyserTap::detachReader() noexcept
 {
     readers.fetch_sub (1, std::memory_order_relaxed);
 }
 
-int SpectrumTap::read (float* input, float* output, int maxFrames) noexcept
+int AnalyserTap::read (float* input, float* output, int maxFrames) noexcept
 {
     int start1 = 0, size1 = 0, start2 = 0, size2 = 0;
     fifo.prepareToRead (std::max (0, maxFrames), start1, size1, start2, size2);
@@ -109,7 +109,7 @@ int SpectrumTap::read (float* input, float* output, int maxFrames) noexcept
     return to;
 }
 
-void SpectrumTap::discard() noexcept
+void AnalyserTap::discard() noexcept
 {
     fifo.finishedRead (fifo.getNumReady());
 }

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-class SpectrumTap;
+class AnalyserTap;
 
 namespace juce::dsp
 {
@@ -37,7 +37,7 @@ class FFT;
     of the clock; levels under the floor are clamped there and never drawn,
     so silence, denormal tails and noise of the arithmetic show nothing.
 */
-class SpectrumAnalyser
+class FrequencyAnalyser
 {
 public:
     /** The top and the bottom of the drawn level axis, dB. */
@@ -51,8 +51,8 @@ public:
     /** Frames analysed per update at most: after a stalled timer, the newest ones. */
     static constexpr int maxFramesPerUpdate = 4;
 
-    SpectrumAnalyser();
-    ~SpectrumAnalyser();
+    FrequencyAnalyser();
+    ~FrequencyAnalyser();
 
     /** The frame length for a sample rate: 4096 at 44.1 and 48 kHz, scaled with the rate (2048 ... 32768). */
     static int frameLengthFor (double sampleRate);
@@ -66,7 +66,7 @@ public:
         the newest) and lets the levels fall by the time since the last update.
         A new rate or generation of the tap starts over. Returns whether any
         level changed. */
-    bool update (SpectrumTap& tap, double nowSeconds);
+    bool update (AnalyserTap& tap, double nowSeconds);
 
     /** Forgets the history and the levels (when reading starts again). */
     void reset();

@@ -1,6 +1,6 @@
-#include "ui/displays/SpectrumAnalyser.h"
+#include "ui/displays/FrequencyAnalyser.h"
 
-#include "processor/SpectrumTap.h"
+#include "processor/AnalyserTap.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -16,16 +16,16 @@ inline float decibels (float power) noexcept
 }
 } // namespace
 
-SpectrumAnalyser::SpectrumAnalyser() = default;
-SpectrumAnalyser::~SpectrumAnalyser() = default;
+FrequencyAnalyser::FrequencyAnalyser() = default;
+FrequencyAnalyser::~FrequencyAnalyser() = default;
 
-int SpectrumAnalyser::frameLengthFor (double rate)
+int FrequencyAnalyser::frameLengthFor (double rate)
 {
     const double octavesFrom48k = std::round (std::log2 (std::max (rate, 1.0) / 48000.0));
     return 1 << (12 + (int) juce::jlimit (-1.0, 3.0, octavesFrom48k));
 }
 
-void SpectrumAnalyser::setAxis (int newWidth, float newMinFrequency, float newOctaves)
+void FrequencyAnalyser::setAxis (int newWidth, float newMinFrequency, float newOctaves)
 {
     width = std::max (0, newWidth);
     minFrequency = newMinFrequency;
@@ -34,27 +34,27 @@ void SpectrumAnalyser::setAxis (int newWidth, float newMinFrequency, float newOc
     buildColumns();
 }
 
-void SpectrumAnalyser::reset()
+void FrequencyAnalyser::reset()
 {
     configured = false;
     lastUpdate = -1.0;
     clearLevels();
 }
 
-void SpectrumAnalyser::clearLevels()
+void FrequencyAnalyser::clearLevels()
 {
     inputLevels.assign ((size_t) width, floorDecibels);
     outputLevels.assign ((size_t) width, floorDecibels);
 }
 
-bool SpectrumAnalyser::hasSignal() const noexcept
+bool FrequencyAnalyser::hasSignal() const noexcept
 {
     const auto above = [] (float level) { return level > bottomDecibels; };
     return std::any_of (inputLevels.begin(), inputLevels.end(), above) ||
            std::any_of (outputLevels.begin(), outputLevels.end(), above);
 }
 
-void SpectrumAnalyser::configure (double rate)
+void FrequencyAnalyser::configure (double rate)
 {
     sampleRate = rate > 0.0 ? rate : 44100.0;
     frameLength = frameLengthFor (sampleRate);
@@ -88,7 +88,7 @@ void SpectrumAnalyser::configure (double rate)
     buildColumns();
 }
 
-void SpectrumAnalyser::buildColumns()
+void FrequencyAnalyser::buildColumns()
 {
     columns.clear();
 
@@ -130,7 +130,7 @@ void SpectrumAnalyser::buildColumns()
     }
 }
 
-void SpectrumAnalyser::append (const float* input, const float* output, int count)
+void FrequencyAnalyser::append (const float* input, const float* output, int count)
 {
     for (int i = 0; i < count; ++i)
     {
@@ -140,7 +140,7 @@ void SpectrumAnalyser::append (const float* input, const float* output, int coun
     }
 }
 
-bool SpectrumAnalyser::analyse (const std::vector<float>& history, std::vector<float>& levels)
+bool FrequencyAnalyser::analyse (const std::vector<float>& history, std::vector<float>& levels)
 {
     // Oldest sample first: the write position holds the oldest one.
     std::fill (fftData.begin(), fftData.end(), 0.0f);
@@ -195,7 +195,7 @@ bool SpectrumAnalyser::analyse (const std::vector<float>& history, std::vector<f
     return rose;
 }
 
-bool SpectrumAnalyser::update (SpectrumTap& tap, double nowSeconds)
+bool FrequencyAnalyser::update (AnalyserTap& tap, double nowSeconds)
 {
     bool changed = false;
 

@@ -5,10 +5,10 @@
 /** The pad's "SPECTRUM" switch: its name, right-aligned in the pad's accent
     colour, full when the spectrum shows and faint when it does not. A click
     toggles it. */
-class SpectrumSwitch : public juce::Button
+class AnalyserSwitch : public juce::Button
 {
 public:
-    SpectrumSwitch();
+    AnalyserSwitch();
 
     /** The pad's accent colour. */
     juce::Colour colour {0xff00b8f8};

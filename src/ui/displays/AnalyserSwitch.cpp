@@ -1,24 +1,24 @@
-#include "ui/displays/SpectrumSwitch.h"
+#include "ui/displays/AnalyserSwitch.h"
 
-SpectrumSwitch::SpectrumSwitch()
+AnalyserSwitch::AnalyserSwitch()
     : juce::Button ("SPECTRUM")
 {
     setClickingTogglesState (true);
     setToggleState (true, juce::dontSendNotification);
 }
 
-void SpectrumSwitch::setFont (const juce::Font& newFont)
+void AnalyserSwitch::setFont (const juce::Font& newFont)
 {
     font = newFont;
     repaint();
 }
 
-int SpectrumSwitch::getTextWidth() const
+int AnalyserSwitch::getTextWidth() const
 {
     return juce::roundToInt (std::ceil (font.getStringWidthFloat (getButtonText())));
 }
 
-void SpectrumSwitch::paintButton (juce::Graphics& g, bool highlighted, bool)
+void AnalyserSwitch::paintButton (juce::Graphics& g, bool highlighted, bool)
 {
     const float alpha = getToggleState() ? 1.0f : (highlighted ? 0.6f : 0.35f);
     g.setColour (colour.withMultipliedAlpha (alpha));

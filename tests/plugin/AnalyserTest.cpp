@@ -2,10 +2,10 @@
 #include "HeaderTestFixture.h"
 #include "params/OrvaleFilterParameterList.h"
 #include "presets/SettingsFile.h"
+#include "processor/AnalyserTap.h"
 #include "processor/FilterProcessor.h"
-#include "processor/SpectrumTap.h"
 #include "ui/displays/FilterContainer.h"
-#include "ui/displays/SpectrumAnalyser.h"
+#include "ui/displays/FrequencyAnalyser.h"
 #include "ui/editor/FilterEditor.h"
 
 #include <gtest/gtest.h>
@@ -66,7 +66,7 @@ struct SpectrumRig
 
     ~SpectrumRig() { tap().detachReader(); }
 
-    SpectrumTap& tap() { return processor.getSpectrumTap(); }
+    AnalyserTap& tap() { return processor.getAnalyserTap(); }
 
     /** Processes seconds of a stereo signal in blocks of 512, updating the analyser after every block. */
     void feed (double seconds, const std::function<std::pair<float, float> (int64_t)>& signal)
@@ -93,7 +93,8 @@ struct SpectrumRig
         feed (seconds,
               [&] (int64_t n)
               {
-                  const float v = amplitude * (float) std::sin (2.0 * juce::MathConstants<double>::pi * hz * (double) n / rate);
+                  const float v =
+                      amplitude * (float) std::sin (2.0 * juce::MathConstants<double>::pi * hz * (double) n / rate);
                   return std::pair {v, v};
               });
     }
@@ -116,7 +117,7 @@ struct SpectrumRig
 
     double rate;
     FilterProcessor processor;
-    SpectrumAnalyser analyser;
+    FrequencyAnalyser analyser;
     int64_t position = 0;
     double now = 0.0;
 };
@@ -138,11 +139,11 @@ void processNoise (FilterProcessor& processor, int channels, int blockSize, int 
 } // namespace
 
 //==============================================================================
-TEST (SpectrumTap, NothingIsCopiedWhileNoReaderIsAttached)
+TEST (AnalyserTap, NothingIsCopiedWhileNoReaderIsAttached)
 {
     FilterProcessor processor;
     processor.prepareToPlay (44100.0, 8192);
-    auto& tap = processor.getSpectrumTap();
+    auto& tap = processor.getAnalyserTap();
 
     for (int blockSize : {1, 64, 512, 8192})
         processNoise (processor, 2, blockSize, 8);
@@ -159,7 +160,7 @@ TEST (SpectrumTap, NothingIsCopiedWhileNoReaderIsAttached)
     EXPECT_EQ (tap.getPushedFrames(), 8292u);
 }
 
-TEST (SpectrumTap, PushesTheMidSignalOfTheGainedInputAndOfTheOutput)
+TEST (AnalyserTap, PushesTheMidSignalOfTheGainedInputAndOfTheOutput)
 {
     for (const bool stereo : {true, false})
         for (const int blockSize : {1, 700, 8192})
@@ -176,7 +177,7 @@ TEST (SpectrumTap, PushesTheMidSignalOfTheGainedInputAndOfTheOutput)
             setPlain (processor, "InputGain", -12.0f);
             processNoise (processor, stereo ? 2 : 1, 4096, 4); // the ramps settle
 
-            auto& tap = processor.getSpectrumTap();
+            auto& tap = processor.getAnalyserTap();
             tap.attachReader();
 
             const int channels = stereo ? 2 : 1;
@@ -209,13 +210,13 @@ TEST (SpectrumTap, PushesTheMidSignalOfTheGainedInputAndOfTheOutput)
         }
 }
 
-TEST (SpectrumTap, AFullFifoDropsTheNewestSamplesInsteadOfWaiting)
+TEST (AnalyserTap, AFullFifoDropsTheNewestSamplesInsteadOfWaiting)
 {
     FilterProcessor processor;
     processor.prepareToPlay (48000.0, 4096);
     setPlain (processor, "EffectDryWet", 0.0f);
     processNoise (processor, 2, 4096, 2);
-    auto& tap = processor.getSpectrumTap();
+    auto& tap = processor.getAnalyserTap();
     tap.attachReader();
 
     // A stalled reader: ten pieces of 4096 into room for 32767.
@@ -232,24 +233,24 @@ TEST (SpectrumTap, AFullFifoDropsTheNewestSamplesInsteadOfWaiting)
         processor.processBlock (buffer, midi);
     }
 
-    EXPECT_EQ (tap.getPushedFrames(), (uint64_t) SpectrumTap::capacity - 1);
+    EXPECT_EQ (tap.getPushedFrames(), (uint64_t) AnalyserTap::capacity - 1);
     EXPECT_EQ (tap.getPushedFrames() + tap.getDroppedFrames(), 40960u);
-    EXPECT_EQ (tap.getNumReady(), SpectrumTap::capacity - 1);
+    EXPECT_EQ (tap.getNumReady(), AnalyserTap::capacity - 1);
 
     // The oldest samples are kept, in order; then the FIFO takes new ones again.
     std::vector<float> input (4096), output (4096);
     ASSERT_EQ (tap.read (input.data(), output.data(), 4096), 4096);
     EXPECT_EQ (output, firstSamples);
     processNoise (processor, 2, 1024, 1);
-    EXPECT_EQ (tap.getPushedFrames(), (uint64_t) SpectrumTap::capacity - 1 + 1024);
+    EXPECT_EQ (tap.getPushedFrames(), (uint64_t) AnalyserTap::capacity - 1 + 1024);
     tap.detachReader();
 }
 
-TEST (SpectrumTap, TheAudioPathAllocatesNothingWithOrWithoutAReader)
+TEST (AnalyserTap, TheAudioPathAllocatesNothingWithOrWithoutAReader)
 {
     FilterProcessor processor;
     processor.prepareToPlay (48000.0, 8192);
-    auto& tap = processor.getSpectrumTap();
+    auto& tap = processor.getAnalyserTap();
 
     for (const bool reading : {false, true, false})
     {
@@ -282,16 +283,16 @@ TEST (SpectrumTap, TheAudioPathAllocatesNothingWithOrWithoutAReader)
 }
 
 //==============================================================================
-TEST (SpectrumAnalyser, FramesFollowTheRate)
+TEST (FrequencyAnalyser, FramesFollowTheRate)
 {
-    EXPECT_EQ (SpectrumAnalyser::frameLengthFor (22050.0), 2048);
-    EXPECT_EQ (SpectrumAnalyser::frameLengthFor (44100.0), 4096);
-    EXPECT_EQ (SpectrumAnalyser::frameLengthFor (48000.0), 4096);
-    EXPECT_EQ (SpectrumAnalyser::frameLengthFor (96000.0), 8192);
-    EXPECT_EQ (SpectrumAnalyser::frameLengthFor (192000.0), 16384);
+    EXPECT_EQ (FrequencyAnalyser::frameLengthFor (22050.0), 2048);
+    EXPECT_EQ (FrequencyAnalyser::frameLengthFor (44100.0), 4096);
+    EXPECT_EQ (FrequencyAnalyser::frameLengthFor (48000.0), 4096);
+    EXPECT_EQ (FrequencyAnalyser::frameLengthFor (96000.0), 8192);
+    EXPECT_EQ (FrequencyAnalyser::frameLengthFor (192000.0), 16384);
 }
 
-TEST (SpectrumAnalyser, ASinePeaksAtTheColumnWhereThePadDrawsItsFrequency)
+TEST (FrequencyAnalyser, ASinePeaksAtTheColumnWhereThePadDrawsItsFrequency)
 {
     const struct
     {
@@ -324,7 +325,7 @@ TEST (SpectrumAnalyser, ASinePeaksAtTheColumnWhereThePadDrawsItsFrequency)
     }
 }
 
-TEST (SpectrumAnalyser, SilenceAndDenormalTailsShowNothing)
+TEST (FrequencyAnalyser, SilenceAndDenormalTailsShowNothing)
 {
     SpectrumRig rig (44100.0);
     rig.feed (0.3, [] (int64_t) { return std::pair {0.0f, 0.0f}; });
@@ -335,10 +336,10 @@ TEST (SpectrumAnalyser, SilenceAndDenormalTailsShowNothing)
     EXPECT_FALSE (rig.analyser.hasSignal());
     EXPECT_GT (rig.analyser.getFramesAnalysed(), 20u) << "the frames were analysed, and showed nothing";
     for (float level : rig.analyser.getOutputLevels())
-        ASSERT_LE (level, SpectrumAnalyser::floorDecibels);
+        ASSERT_LE (level, FrequencyAnalyser::floorDecibels);
 }
 
-TEST (SpectrumAnalyser, PinkNoiseThroughTheDefaultLowPassFallsAboveTheCutoffOnly)
+TEST (FrequencyAnalyser, PinkNoiseThroughTheDefaultLowPassFallsAboveTheCutoffOnly)
 {
     SpectrumRig rig (48000.0); // the defaults: a low-pass at 800 Hz
     PinkNoise pink;
@@ -353,20 +354,21 @@ TEST (SpectrumAnalyser, PinkNoiseThroughTheDefaultLowPassFallsAboveTheCutoffOnly
     const auto& output = rig.analyser.getOutputLevels();
 
     // Pink noise falls 3 dB per octave per bin; the tilt lifts it 4.5: +1.5 per octave.
-    const double inputSlope = (SpectrumRig::meanLevel (input, 6000.0, 12000.0) -
-                               SpectrumRig::meanLevel (input, 100.0, 200.0)) / std::log2 (6000.0 / 100.0);
+    const double inputSlope =
+        (SpectrumRig::meanLevel (input, 6000.0, 12000.0) - SpectrumRig::meanLevel (input, 100.0, 200.0)) /
+        std::log2 (6000.0 / 100.0);
     EXPECT_NEAR (inputSlope, 1.5, 1.0) << "the input reads nearly flat";
 
     // Under the cutoff the output follows the input; above it it falls 12 dB per octave more.
     EXPECT_NEAR (SpectrumRig::meanLevel (output, 100.0, 200.0), SpectrumRig::meanLevel (input, 100.0, 200.0), 1.5);
-    const double outputSlope = (SpectrumRig::meanLevel (output, 6400.0, 12800.0) -
-                                SpectrumRig::meanLevel (output, 3200.0, 6400.0));
-    const double inputStep = (SpectrumRig::meanLevel (input, 6400.0, 12800.0) -
-                              SpectrumRig::meanLevel (input, 3200.0, 6400.0));
+    const double outputSlope =
+        (SpectrumRig::meanLevel (output, 6400.0, 12800.0) - SpectrumRig::meanLevel (output, 3200.0, 6400.0));
+    const double inputStep =
+        (SpectrumRig::meanLevel (input, 6400.0, 12800.0) - SpectrumRig::meanLevel (input, 3200.0, 6400.0));
     EXPECT_NEAR (outputSlope - inputStep, -12.0, 2.0);
 }
 
-TEST (SpectrumAnalyser, LevelsRiseAtOnceAndFallTwentyFourDecibelsPerSecond)
+TEST (FrequencyAnalyser, LevelsRiseAtOnceAndFallTwentyFourDecibelsPerSecond)
 {
     SpectrumRig rig (48000.0);
     rig.feedSine (1000.0, 0.5f, 0.1);
@@ -384,7 +386,7 @@ TEST (SpectrumAnalyser, LevelsRiseAtOnceAndFallTwentyFourDecibelsPerSecond)
     EXPECT_NEAR (rig.analyser.getInputLevels()[x], falling - 18.0f, 0.01f);
 }
 
-TEST (SpectrumAnalyser, AStalledTimerAnalysesOnlyTheNewestFrames)
+TEST (FrequencyAnalyser, AStalledTimerAnalysesOnlyTheNewestFrames)
 {
     SpectrumRig rig (48000.0);
     rig.analyser.update (rig.tap(), 0.0);
@@ -393,15 +395,15 @@ TEST (SpectrumAnalyser, AStalledTimerAnalysesOnlyTheNewestFrames)
     // Twenty hops of 1024 arrive while the timer sleeps.
     processNoise (rig.processor, 2, 1024, 20);
     EXPECT_TRUE (rig.analyser.update (rig.tap(), 0.5));
-    EXPECT_EQ (rig.analyser.getFramesAnalysed() - before, (uint64_t) SpectrumAnalyser::maxFramesPerUpdate);
+    EXPECT_EQ (rig.analyser.getFramesAnalysed() - before, (uint64_t) FrequencyAnalyser::maxFramesPerUpdate);
     EXPECT_EQ (rig.tap().getNumReady(), 0) << "the rest was read and skipped";
 }
 
-TEST (SpectrumAnalyserThread, RepreparingAtOtherRatesWhileThePadReadsIsSafe)
+TEST (FrequencyAnalyserThread, RepreparingAtOtherRatesWhileThePadReadsIsSafe)
 {
     FilterProcessor processor;
     processor.prepareToPlay (44100.0, 512);
-    auto& tap = processor.getSpectrumTap();
+    auto& tap = processor.getAnalyserTap();
     tap.attachReader();
 
     // The host's own thread prepares and plays, as a host without a JUCE
@@ -420,7 +422,7 @@ TEST (SpectrumAnalyserThread, RepreparingAtOtherRatesWhileThePadReadsIsSafe)
             done = true;
         });
 
-    SpectrumAnalyser analyser;
+    FrequencyAnalyser analyser;
     analyser.setAxis (axisWidth, 12.0f, 11.0f);
     double now = 0.0;
     while (!done)
@@ -513,7 +515,7 @@ TEST (SpectrumView, ThePadReadsOnlyWhileItShowsWithTheSwitchOn)
     TemporaryHome home;
     FilterProcessor processor;
     processor.prepareToPlay (48000.0, 512);
-    auto& tap = processor.getSpectrumTap();
+    auto& tap = processor.getAnalyserTap();
 
     {
         FilterEditor hidden (processor); // never on the screen
@@ -537,10 +539,10 @@ TEST (SpectrumView, ThePadReadsOnlyWhileItShowsWithTheSwitchOn)
         shown.editor.timerCallback();
         EXPECT_TRUE (tap.hasReader());
 
-        click (shown.view().getSpectrumSwitch());
+        click (shown.view().getAnalyserSwitch());
         EXPECT_FALSE (shown.view().isSpectrumShown());
         EXPECT_FALSE (tap.hasReader()) << "switched off";
-        click (shown.view().getSpectrumSwitch());
+        click (shown.view().getAnalyserSwitch());
         EXPECT_TRUE (tap.hasReader());
     }
     EXPECT_FALSE (tap.hasReader()) << "a closed editor costs nothing";
@@ -556,7 +558,7 @@ TEST (SpectrumView, TheSpectrumShowsBehindTheCurveWithASignalOnly)
     processor.prepareToPlay (48000.0, 512);
     ShownEditor shown (processor);
     auto& view = shown.view();
-    const auto switchArea = view.getSpectrumSwitch().getBounds();
+    const auto switchArea = view.getAnalyserSwitch().getBounds();
 
     view.setSpectrumShown (false);
     const auto off = shown.playSilence (20);
@@ -567,7 +569,7 @@ TEST (SpectrumView, TheSpectrumShowsBehindTheCurveWithASignalOnly)
 
     PinkNoise pink;
     const auto playing = shown.play (120, [&] { return 2.0f * pink.next(); });
-    ASSERT_TRUE (view.getSpectrumAnalyser().hasSignal());
+    ASSERT_TRUE (view.getFrequencyAnalyser().hasSignal());
 
     // Above the cutoff the curve is low and the input spectrum stands above it
     // in its own colour over the pad's background.
@@ -582,8 +584,8 @@ TEST (SpectrumView, TheSpectrumShowsBehindTheCurveWithASignalOnly)
         return y;
     }();
     const auto yOf = [h] (float level) { return juce::jlimit (0.0f, (float) h, (float) h * -level / 90.0f); };
-    const float inputY = yOf (view.getSpectrumAnalyser().getInputLevels()[(size_t) x]);
-    const float outputY = yOf (view.getSpectrumAnalyser().getOutputLevels()[(size_t) x]);
+    const float inputY = yOf (view.getFrequencyAnalyser().getInputLevels()[(size_t) x]);
+    const float outputY = yOf (view.getFrequencyAnalyser().getOutputLevels()[(size_t) x]);
     // Well inside the input's fill, above the output's and above the curve.
     const int probeY = (int) inputY + 12;
     ASSERT_LT (probeY + 8.0f, std::min ({curveY, outputY, (float) h})) << "the input stands above the rest there";
@@ -600,7 +602,7 @@ TEST (SpectrumView, TheSpectrumShowsBehindTheCurveWithASignalOnly)
     EXPECT_NE (playing.getPixelAt (lowX, h - 4), silent.getPixelAt (lowX, h - 4));
 
     // Switched off with the signal still playing: the plain pad again, exactly.
-    click (view.getSpectrumSwitch());
+    click (view.getAnalyserSwitch());
     const auto offAgain = shown.play (10, [&] { return 2.0f * pink.next(); });
     EXPECT_EQ (differingPixels (off, offAgain), 0);
 }
@@ -616,7 +618,7 @@ TEST (SpectrumView, TheSwitchIsTheUsersAndNeverPartOfTheStateOrAPreset)
     {
         ShownEditor shown (processor);
         ASSERT_TRUE (shown.view().isSpectrumShown());
-        click (shown.view().getSpectrumSwitch());
+        click (shown.view().getAnalyserSwitch());
         EXPECT_FALSE (shown.view().isSpectrumShown());
     }
     juce::MemoryBlock stateAfter;
@@ -629,8 +631,8 @@ TEST (SpectrumView, TheSwitchIsTheUsersAndNeverPartOfTheStateOrAPreset)
     {
         ShownEditor shown (another);
         EXPECT_FALSE (shown.view().isSpectrumShown());
-        EXPECT_FALSE (another.getSpectrumTap().hasReader());
-        click (shown.view().getSpectrumSwitch());
+        EXPECT_FALSE (another.getAnalyserTap().hasReader());
+        click (shown.view().getAnalyserSwitch());
     }
     ShownEditor shown (processor);
     EXPECT_TRUE (shown.view().isSpectrumShown());

@@ -30,7 +30,7 @@
 
     The reader is the editor's timer on the message thread; several readers
     take turns on that one thread. */
-class SpectrumTap : public SignalTapDelegate
+class AnalyserTap : public SignalTapDelegate
 {
 public:
     /** FIFO size in frames: about 0.7 s at 48 kHz, 0.17 s at 192 kHz. */
@@ -38,7 +38,7 @@ public:
     /** The longest piece the kernel processes in one call. */
     static constexpr int maximumPiece = 4096;
 
-    SpectrumTap();
+    AnalyserTap();
 
     /** Publishes the rate of the blocks that follow. Called by prepareToPlay,
         while no block is processed; safe while a reader reads. */
@@ -89,5 +89,5 @@ private:
     std::atomic<uint64_t> pushedFrames {0};
     std::atomic<uint64_t> droppedFrames {0};
 
-    JUCE_DECLARE_NON_COPYABLE (SpectrumTap)
+    JUCE_DECLARE_NON_COPYABLE (AnalyserTap)
 };

@@ -5,7 +5,7 @@
 
 #include "dsp/OrvaleFilterDSPKernel.h"
 #include "processor/FilterProcessor.h"
-#include "processor/SpectrumTap.h"
+#include "processor/AnalyserTap.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
@@ -72,7 +72,7 @@ void runProcessor (benchmark::State& state, bool reading)
 {
     FilterProcessor processor;
     processor.prepareToPlay (sampleRate, blockSize);
-    auto& tap = processor.getSpectrumTap();
+    auto& tap = processor.getAnalyserTap();
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
     NoiseSource noise;
@@ -85,10 +85,10 @@ void runProcessor (benchmark::State& state, bool reading)
         reader = std::thread (
             [&]
             {
-                std::vector<float> input (SpectrumTap::capacity), output (SpectrumTap::capacity);
+                std::vector<float> input (AnalyserTap::capacity), output (AnalyserTap::capacity);
                 while (running)
                 {
-                    tap.read (input.data(), output.data(), SpectrumTap::capacity);
+                    tap.read (input.data(), output.data(), AnalyserTap::capacity);
                     std::this_thread::sleep_for (std::chrono::milliseconds (16));
                 }
             });
