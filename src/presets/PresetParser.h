@@ -62,5 +62,17 @@ public:
         A leading UTF-8 byte-order mark is skipped. Returns null on any failure. */
     static std::unique_ptr<juce::XmlElement> parseXmlBytes (const void* data, size_t size);
 
+    /** True when the framework's XML reader can be given this UTF-8 text
+        without running out of stack. The reader descends once per nested
+        element and expands a document type's entities into one another without
+        limit, so a few megabytes of crafted state or preset text would crash
+        the host. Our documents nest a few levels and declare no entities: text
+        nesting deeper than maximumXmlNesting, a document type with entity
+        declarations, or a '<' inside a tag is refused. The count errs on the
+        deep side, never the shallow one. */
+    static bool isSafeToRead (const char* text, size_t size);
+
+    static constexpr int maximumXmlNesting = 64;
+
     const juce::StringArray extraTextKeys;
 };

@@ -2,6 +2,7 @@
 
 #include "params/ParameterKind.h"
 #include "presets/PresetLibrary.h"
+#include "presets/PresetParser.h"
 
 #include <algorithm>
 #include <cmath>
@@ -312,8 +313,10 @@ std::unique_ptr<juce::XmlElement> PluginProcessor::parseStateChunk (const void* 
     const auto textSize = static_cast<int> (std::min (static_cast<size_t> (length), available));
 
     // Bytes that are not UTF-8 are not a chunk of ours, and the framework's XML
-    // reader can read past the end of such text.
-    if (!juce::CharPointer_UTF8::isValidString (textBytes, textSize))
+    // reader can read past the end of such text; text nested too deep would run
+    // the reader out of stack.
+    if (!juce::CharPointer_UTF8::isValidString (textBytes, textSize)
+        || !PresetParser::isSafeToRead (textBytes, static_cast<size_t> (textSize)))
         return {};
 
     const auto text = juce::String::fromUTF8 (textBytes, textSize);

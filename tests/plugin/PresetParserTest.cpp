@@ -288,3 +288,46 @@ TEST (PresetTextValues, ChoicesAndTextStoredValuesRoundTrip)
     EXPECT_FLOAT_EQ (stateValue (unmatched.tree, "Mode"), 2.0f) << "choice names match with their case";
     EXPECT_FLOAT_EQ (stateValue (unmatched.tree, "Level"), 0.0f) << "an unknown text stores 0";
 }
+
+TEST (PresetXmlGuard, RefusesOnlyTextTheReaderCouldNotNestThroughSafely)
+{
+    const auto nest = [] (int depth, const juce::String& open)
+    { return juce::String::repeatedString (open, depth) + juce::String::repeatedString ("</a>", depth); };
+    const auto limit = PresetParser::maximumXmlNesting;
+
+    struct Case
+    {
+        const char* what;
+        juce::String text;
+        bool safe;
+    };
+    const Case cases[] = {
+        {"a preset file with its document type",
+         "<?xml version=\"1.0\"?>\n<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+         "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n<plist><dict><key>a</key></dict></plist>",
+         true},
+        {"nested to the limit", nest (limit, "<a>"), true},
+        {"one deeper", nest (limit + 1, "<a>"), false},
+        {"many self-closing siblings", "<r>" + juce::String::repeatedString ("<a x='1'/>", 1000) + "</r>", true},
+        {"closed siblings", "<r>" + juce::String::repeatedString ("<a>t</a>", 1000) + "</r>", true},
+        {"quoted '>' and \"/>\" in values",
+         "<r>" + juce::String::repeatedString ("<a x=\"/>\" y = '>'/>", 1000) + "</r>", true},
+        {"quoted \"/>\" on tags that stay open", nest (limit + 1, "<a x=\"/>\">"), false},
+        {"markup in comments, CDATA and instructions",
+         "<r><!--" + juce::String::repeatedString ("<a>", 1000) + "--><![CDATA[" + juce::String::repeatedString ("<a>", 1000)
+             + "]]><?pi " + juce::String::repeatedString ("<a>", 1000) + "?></r>",
+         true},
+        {"a document type declaring entities", "<!DOCTYPE r [<!ENTITY a \"x\">]><r>&a;</r>", false},
+        {"'<' inside a tag", "<r><a <b>", false},
+        {"'<' inside a quoted value", "<r><a x=\"<b>\"/></r>", false},
+        {"an unterminated tag", "<r><a x=\"", true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto utf8 = c.text.toStdString();
+        EXPECT_EQ (PresetParser::isSafeToRead (utf8.data(), utf8.size()), c.safe);
+        if (!c.safe)
+            EXPECT_EQ (PresetParser::parseXmlBytes (utf8.data(), utf8.size()), nullptr);
+    }
+}

@@ -145,6 +145,28 @@ TEST (RobustnessState, BadHeadersAndForeignXmlChangeNothing)
     expectNoChange (*processor, reference, invalidUtf8, (int) sizeof (invalidUtf8));
 }
 
+TEST (RobustnessState, TextThatWouldRunTheXmlReaderOutOfStackChangesNothing)
+{
+    // Each of these made the framework's reader recurse until the stack ran out:
+    // nesting a few megabytes deep, quoted "/>" that only looks self-closing, and
+    // an entity that expands into itself.
+    auto processor = makeCustomisedFilter();
+    const auto reference = stateOf (*processor);
+    const int deep = 200000;
+    const juce::String cases[] = {
+        juce::String::repeatedString ("<Parameters>", deep),
+        "<Parameters>" + juce::String::repeatedString ("<PARAM id=\"/>\">", deep) + "</Parameters>",
+        "<Parameters>" + juce::String::repeatedString ("<PARAM =\"<a>", deep),
+        "<!DOCTYPE Parameters [<!ENTITY a \"&a;&a;\">]><Parameters>&a;</Parameters>",
+    };
+    for (const auto& text : cases)
+    {
+        SCOPED_TRACE (text.substring (0, 40));
+        const auto bad = chunkWithText (text);
+        expectNoChange (*processor, reference, bad.getData(), (int) bad.getSize());
+    }
+}
+
 TEST (RobustnessState, NonNumericAndOutOfRangeValuesAreClampedAndTheAudioStaysFinite)
 {
     for (const char* bad : {"nan", "inf", "-inf", "1e39", "-1e39", "abc", ""})
