@@ -226,7 +226,7 @@ TEST_F (FavouritesTest, EveryLegalNameComesBackAsAFavourite)
         "\"",
         "Open \" quote",
         "a/b",
-        juce::String::fromUTF8 ("Cr\xc3\xa8me br\xc3\xbbl\xc3\xa9e"),
+        juce::String::fromUTF8 ("Cr\xc3\xa8me br\xc3\xbbl\xc3\xa9" "e"),
         juce::String::fromUTF8 ("\xe6\x97\xa5\xe6\x9c\xac"),
         "Zebra",
     };
