@@ -261,6 +261,16 @@ bool PresetParser::isSafeToRead (const char* text, size_t size)
         return end;
     };
 
+    // The reader skips white space between an attribute's '=' and its quote. It
+    // counts the ASCII controls 9 to 13 as white space, and characters beyond
+    // ASCII as the host's locale says; every byte of those is taken as possible
+    // white space here, so a value the reader reads is never missed.
+    const auto mayBeWhiteSpace = [] (char c)
+    {
+        const auto byte = static_cast<unsigned char> (c);
+        return byte == ' ' || (byte >= 9 && byte <= 13) || byte >= 0x80;
+    };
+
     int depth = 0;
 
     for (auto at = text; at < end;)
@@ -312,7 +322,7 @@ bool PresetParser::isSafeToRead (const char* text, size_t size)
                             return false;
                 }
 
-                if (at < end && *at != ' ' && *at != '\t' && *at != '\r' && *at != '\n')
+                if (at < end && !mayBeWhiteSpace (*at))
                     previous = *at;
             }
 

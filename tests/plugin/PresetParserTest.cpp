@@ -313,6 +313,15 @@ TEST (PresetXmlGuard, RefusesOnlyTextTheReaderCouldNotNestThroughSafely)
         {"quoted '>' and \"/>\" in values",
          "<r>" + juce::String::repeatedString ("<a x=\"/>\" y = '>'/>", 1000) + "</r>", true},
         {"quoted \"/>\" on tags that stay open", nest (limit + 1, "<a x=\"/>\">"), false},
+        // The reader takes any white space between '=' and the quote, the host's
+        // locale deciding which characters beyond ASCII count as such.
+        {"a form feed before a quoted \"/>\"", nest (limit + 1, "<a x=\f\"/>\">"), false},
+        {"a vertical tab before a quoted \"/>\"", nest (limit + 1, "<a x=\v'/>'>"), false},
+        {"a wide space before a quoted \"/>\"",
+         nest (limit + 1, "<a x=" + juce::String::fromUTF8 ("\xe3\x80\x80") + "\"/>\">"), false},
+        {"accented letters in values and text",
+         "<r>" + juce::String::repeatedString (juce::String::fromUTF8 ("<a x=\"\xc3\xa9\"/>\xc3\xa9"), 1000) + "</r>",
+         true},
         {"markup in comments, CDATA and instructions",
          "<r><!--" + juce::String::repeatedString ("<a>", 1000) + "--><![CDATA[" + juce::String::repeatedString ("<a>", 1000)
              + "]]><?pi " + juce::String::repeatedString ("<a>", 1000) + "?></r>",

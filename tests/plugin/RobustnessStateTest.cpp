@@ -148,7 +148,8 @@ TEST (RobustnessState, BadHeadersAndForeignXmlChangeNothing)
 TEST (RobustnessState, TextThatWouldRunTheXmlReaderOutOfStackChangesNothing)
 {
     // Each of these made the framework's reader recurse until the stack ran out:
-    // nesting a few megabytes deep, quoted "/>" that only looks self-closing, and
+    // nesting a few megabytes deep, quoted "/>" that only looks self-closing (also
+    // after a form feed, which the reader skips as white space), and
     // an entity that expands into itself.
     auto processor = makeCustomisedFilter();
     const auto reference = stateOf (*processor);
@@ -156,6 +157,7 @@ TEST (RobustnessState, TextThatWouldRunTheXmlReaderOutOfStackChangesNothing)
     const juce::String cases[] = {
         juce::String::repeatedString ("<Parameters>", deep),
         "<Parameters>" + juce::String::repeatedString ("<PARAM id=\"/>\">", deep) + "</Parameters>",
+        "<Parameters>" + juce::String::repeatedString ("<PARAM id=\f\"/>\">", deep) + "</Parameters>",
         "<Parameters>" + juce::String::repeatedString ("<PARAM =\"<a>", deep),
         "<!DOCTYPE Parameters [<!ENTITY a \"&a;&a;\">]><Parameters>&a;</Parameters>",
     };
