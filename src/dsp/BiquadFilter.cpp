@@ -3,6 +3,7 @@
 #include "dsp/FilterTangent.h"
 
 #include <algorithm>
+#include <cmath>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -122,6 +123,20 @@ void BiquadFilter::prepare (int newNumChannels, double newSampleRate)
 }
 
 void BiquadFilter::reset() {}
+
+bool BiquadFilter::clearNonFiniteMemory() noexcept
+{
+    bool cleared = false;
+    for (auto& state : states)
+    {
+        if (!std::isfinite (state.z1) || !std::isfinite (state.z2))
+        {
+            state = BiquadState {};
+            cleared = true;
+        }
+    }
+    return cleared;
+}
 
 bool BiquadFilter::isSilent (uint64_t channel) const noexcept
 {

@@ -60,6 +60,10 @@ public:
     void processChannels (float* const* buffers, const BiquadFilterParameters* parameters, int numBuffers,
                           uint64_t numSamples, BiquadFilter* next, const Companion& companion) noexcept;
 
+    /** Clears the memory of every section that holds a NaN or an infinity,
+        which would otherwise stay there for good; true when any did. */
+    bool clearNonFiniteMemory() noexcept;
+
     /** Whether every section of the channel holds exactly zero: silence in
         would then give silence out. */
     bool isSilent (uint64_t channel) const noexcept;

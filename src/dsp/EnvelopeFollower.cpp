@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 using namespace OrvaleDSP;
 
@@ -54,6 +55,14 @@ void EnvelopeFollower::follow (const float* input, uint64_t numSamples, uint64_t
         sensitivity.process (work, numSamples, GainParameters {0.0f, sensitivityDb});
         peak = VectorOps::maxAbs (work, numSamples);
     }
+
+    // A level that is no number would stay in the follower for good; the
+    // kernel hands it finite samples, but the sensitivity may still push the
+    // loudest past the float range.
+    if (std::isnan (peak))
+        peak = 0.0f;
+    else if (std::isinf (peak))
+        peak = std::numeric_limits<float>::max();
 
     const float level = std::sqrt (peak);
     const float stored = levels[channel];

@@ -178,6 +178,20 @@ void Lfo::smooth (float* output, uint64_t numSamples, uint64_t channel) noexcept
     smoothingFilter.process (output, numSamples, channel, smoothingParameters());
 }
 
+float Lfo::startPosition (double position, double songPosition, int numerator, float period) noexcept
+{
+    // Near the song's start the position is taken as it always was, so that
+    // renders there keep every sample. Further on, a float holds the position
+    // too coarsely for a short period (a 1/32 note wanders by semitones after
+    // an hour): whole periods, which change nothing in the shape, are taken
+    // off in double first.
+    if (std::fabs (position) < exactPositionLimit || !(period > 0.0f) || !std::isfinite (position))
+        return (float) songPosition - (float) numerator;
+
+    const double length = (double) period;
+    return (float) (position - length * std::floor (position / length));
+}
+
 void Lfo::renderSynced (uint64_t numSamples, uint64_t channel, const LfoInputs& inputs, int shape,
                         float stereo) noexcept
 {
@@ -187,7 +201,8 @@ void Lfo::renderSynced (uint64_t numSamples, uint64_t channel, const LfoInputs& 
     const float halfPeriod = period * 0.5f;
 
     const double quartersPerSample = (1.0 / (double) (60.0f / bpm)) / sampleRate;
-    const float start = (float) songPosition - (float) timeSignatureNumerator;
+    const float start = startPosition (songPosition - (double) timeSignatureNumerator, songPosition,
+                                       timeSignatureNumerator, period);
     const size_t c = channel > 0 ? 1 : 0;
 
     // Within the run the position advances linearly with the sample index, so

@@ -114,6 +114,17 @@ public:
     /** Lowest free rate in Hz. */
     float minRateHz = 0.01f;
 
+    /** Song positions (in quarter notes) of a smaller magnitude are used as
+        they come; larger ones are first reduced by whole periods in double. */
+    static constexpr double exactPositionLimit = 64.0;
+
+    /** Where a synced run starts, in quarter notes, as a float: position is
+        the song position without the numerator (songPosition - numerator),
+        period the LFO's period in quarter notes. Beyond exactPositionLimit the
+        result is the position modulo the period, so that an hour into a song
+        the LFO keeps its place as exactly as at its start. */
+    static float startPosition (double position, double songPosition, int numerator, float period) noexcept;
+
 private:
     void renderSynced (uint64_t numSamples, uint64_t channel, const LfoInputs& inputs, int shape,
                        float stereo) noexcept;

@@ -36,6 +36,7 @@ OrvaleFilterDSPKernel::OrvaleFilterDSPKernel()
     prepareWorkBuffers (dryBuffers);
     prepareWorkBuffers (cutoffBuffers);
     prepareWorkBuffers (lfoBuffers);
+    prepareWorkBuffers (keyBuffers);
 }
 
 OrvaleFilterDSPKernel::~OrvaleFilterDSPKernel() = default;
@@ -161,6 +162,17 @@ void OrvaleFilterDSPKernel::process (uint64_t numSamples)
         keyChannels[1] = inputs[1][1];
     keyActive.store (keyed, std::memory_order_relaxed);
 
+    // The key is only read: a key with bad samples is read from a cleaned copy.
+    for (int k = 0; keyed && k < maxChannels; ++k)
+    {
+        if (keyChannels[k] != nullptr && !VectorOps::allFinite (keyChannels[k], n))
+        {
+            VectorOps::copy (keyBuffers[(size_t) k].data(), keyChannels[k], n);
+            VectorOps::replaceNonFinite (keyBuffers[(size_t) k].data(), n);
+            keyChannels[k] = keyBuffers[(size_t) k].data();
+        }
+    }
+
     const float* frequencyNotes = parameterBuffers.getRun (Index::Frequency);
     const float* resonanceDb = parameterBuffers.getRun (Index::Resonance);
     const float* inputGainDb = parameterBuffers.getRun (Index::InputGain);
@@ -188,6 +200,15 @@ void OrvaleFilterDSPKernel::process (uint64_t numSamples)
             VectorOps::zero (dryBuffers[(size_t) c].data(), n);
         }
         inputGain.process (wetBuffers[(size_t) c].data(), n, GainParameters {0.0f, inputGainDb});
+
+        // One NaN or infinity would stay in the filters' memory for good. Bad
+        // samples (and any the input gain pushed past the float range) become
+        // silence before anything keeps state from them.
+        if (!VectorOps::allFinite (wetBuffers[(size_t) c].data(), n))
+        {
+            VectorOps::replaceNonFinite (wetBuffers[(size_t) c].data(), n);
+            VectorOps::replaceNonFinite (dryBuffers[(size_t) c].data(), n);
+        }
     }
 
     if (inputTap != nullptr)
@@ -339,9 +360,16 @@ void OrvaleFilterDSPKernel::process (uint64_t numSamples)
             outputGain.process (wet, n, GainParameters {0.0f, outputGainDb});
             dryWet.mix (dryBuffers[(size_t) c].data(), wet, n, mixPercent);
         }
+        // Finite input keeps every stage finite, save input at the edge of the
+        // float range, which the dry path could still overflow in the mix.
+        if (!dryOnly && !VectorOps::allFinite (wet, n))
+            VectorOps::replaceNonFinite (wet, n);
         if (outputs[0][c] != nullptr)
             VectorOps::copy (outputs[0][c], wet, n);
     }
+
+    filter1.clearNonFiniteMemory();
+    filter2.clearNonFiniteMemory();
 
     if (channels > 0)
         publishModulation (n);

@@ -26,6 +26,10 @@
     It publishes the envelope and LFO meters per sub-block and the modulated
     cutoff and resonance per block.
 
+    NaN and infinite samples in the input or the key are taken as silence
+    before any stage keeps state from them, so one bad sample costs nothing
+    but itself; the output is always finite.
+
     Mono or stereo only (two channels at most), at most 4096 samples per call.
     process() neither allocates nor locks: every buffer is made by the
     constructor or prepareBlocks(). The engine sets no floating-point mode; the
@@ -126,6 +130,8 @@ private:
     WorkBuffers dryBuffers;
     WorkBuffers cutoffBuffers;
     WorkBuffers lfoBuffers;
+    /** Cleaned copies of key channels that held NaN or infinite samples. */
+    WorkBuffers keyBuffers;
     /** One sub-block of a linked two-channel key (see process). */
     float linkedKeyBuffer[subBlockSize] = {};
 

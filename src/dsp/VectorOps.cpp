@@ -130,6 +130,25 @@ namespace HWY_NAMESPACE
         return true;
     }
 
+    bool AllFiniteImpl (const float* src, size_t n)
+    {
+        // x - x is 0 for every finite x and NaN for NaN and both infinities;
+        // the sum stays 0 exactly when every sample is finite.
+        const hn::ScalableTag<float> d;
+        const size_t lanes = hn::Lanes (d);
+        auto sum = hn::Zero (d);
+        size_t i = 0;
+        for (; i + lanes <= n; i += lanes)
+        {
+            const auto v = hn::LoadU (d, src + i);
+            sum = hn::Add (sum, hn::Sub (v, v));
+        }
+        float result = hn::GetLane (hn::SumOfLanes (d, sum));
+        for (; i < n; ++i)
+            result += src[i] - src[i];
+        return result == 0.0f;
+    }
+
     float MaxAbsImpl (const float* src, size_t n)
     {
         const hn::ScalableTag<float> d;
@@ -156,6 +175,7 @@ HWY_AFTER_NAMESPACE();
 #include "dsp/VectorOps.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -174,6 +194,7 @@ HWY_EXPORT (SinImpl);
 HWY_EXPORT (TanhImpl);
 HWY_EXPORT (IsConstantImpl);
 HWY_EXPORT (MaxAbsImpl);
+HWY_EXPORT (AllFiniteImpl);
 
 namespace VectorOps
 {
@@ -270,6 +291,26 @@ namespace VectorOps
     float maxAbs (const float* src, size_t n) noexcept
     {
         return HWY_DYNAMIC_DISPATCH (MaxAbsImpl) (src, n);
+    }
+
+    bool allFinite (const float* src, size_t n) noexcept
+    {
+        return n == 0 || HWY_DYNAMIC_DISPATCH (AllFiniteImpl) (src, n);
+    }
+
+    bool replaceNonFinite (float* dst, size_t n) noexcept
+    {
+        // The rare path: a plain loop.
+        bool replaced = false;
+        for (size_t i = 0; i < n; ++i)
+        {
+            if (!std::isfinite (dst[i]))
+            {
+                dst[i] = 0.0f;
+                replaced = true;
+            }
+        }
+        return replaced;
     }
 } // namespace VectorOps
 } // namespace OrvaleDSP

@@ -50,4 +50,8 @@ void tanh (float* dst, const float* src, size_t n) noexcept;
 bool isConstant (const float* src, size_t n) noexcept;
 /** The largest |src[i]|; minus infinity for an empty run. */
 float maxAbs (const float* src, size_t n) noexcept;
+/** Whether no src[i] is NaN or infinite (true for an empty run). */
+bool allFinite (const float* src, size_t n) noexcept;
+/** dst[i] = 0 where dst[i] is NaN or infinite; true when any was. */
+bool replaceNonFinite (float* dst, size_t n) noexcept;
 } // namespace OrvaleDSP::VectorOps

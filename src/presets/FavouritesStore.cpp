@@ -9,10 +9,7 @@ namespace
 const juce::String favouritesKey ("favorites");
 } // namespace
 
-FavouritesStore::FavouritesStore()
-    : settingsFile (std::make_unique<juce::PropertiesFile> (SettingsFile::options()))
-{
-}
+FavouritesStore::FavouritesStore() = default;
 
 FavouritesStore::~FavouritesStore() = default;
 
@@ -20,7 +17,7 @@ void FavouritesStore::save (const juce::OwnedArray<Preset>& presets)
 {
     // Until the stored favourites were read, the marks in memory are not the
     // user's favourites, and writing them would wipe the stored ones.
-    if (settingsFile == nullptr || !known)
+    if (!known)
         return;
 
     juce::String text;
@@ -30,23 +27,16 @@ void FavouritesStore::save (const juce::OwnedArray<Preset>& presets)
             text << preset->category->name << "/" << preset->name << "\n";
 
     // Other keys of the file (the editor's switches) may have been written
-    // since it was last read; reading it again keeps them.
-    settingsFile->reload();
-    settingsFile->setValue (favouritesKey, text);
-    settingsFile->saveIfNeeded();
+    // since it was last read; the write reads it again and keeps them.
+    SettingsFile::writeValue (favouritesKey, text);
 }
 
 void FavouritesStore::load (juce::OwnedArray<Preset>& presets)
 {
-    if (settingsFile == nullptr)
-        return;
-
-    settingsFile->reload();
-
     // No quoting: a '"' is an ordinary character of a preset name, and a name
     // never holds a line feed or a '/', so these alone split the text.
     juce::StringArray lines;
-    lines.addTokens (settingsFile->getValue (favouritesKey), "\n", "");
+    lines.addTokens (SettingsFile::readValue (favouritesKey), "\n", "");
 
     std::set<std::pair<juce::String, juce::String>> pairs;
 

@@ -19,7 +19,6 @@
 class FavouritesStore
 {
 public:
-    /** Opens the settings file (per user, compressed binary, saved 3 s after a change). */
     FavouritesStore();
     ~FavouritesStore();
 
@@ -44,7 +43,6 @@ public:
     std::atomic<bool> pending {true};
 
 private:
-    std::unique_ptr<juce::PropertiesFile> settingsFile;
     std::atomic<bool> loadRequested {false};
     bool known = false;
 

@@ -1,6 +1,7 @@
 #include "PresetLibrary.h"
 
 #include "FactoryPresetArchive.h"
+#include "FileAccess.h"
 #include "PresetParser.h"
 #include "params/ParameterList.h"
 
@@ -52,7 +53,7 @@ struct CategoryOrder
 };
 
 /** Preset files keep numbers as text; the state takes them as numbers (text that is no number reads as 0). */
-juce::ValueTree withNumericValues (const juce::ValueTree& tree)
+juce::ValueTree withNumericValues (const juce::ValueTree& tree, const juce::ValueTree& defaults)
 {
     auto copy = tree.createCopy();
 
@@ -60,8 +61,19 @@ juce::ValueTree withNumericValues (const juce::ValueTree& tree)
     {
         const auto value = child.getProperty ("value");
 
-        if (value.isString())
-            child.setProperty ("value", value.toString().getDoubleValue(), nullptr);
+        if (!value.isString())
+            continue;
+
+        const auto number = value.toString().getDoubleValue();
+
+        // "nan" in a file would reach the host as a value that is no number;
+        // the parameter keeps its default, as for a state chunk. Infinite
+        // values clamp to the range like any other out-of-range number.
+        if (std::isnan (number))
+            child.setProperty ("value", defaults.getChildWithProperty ("id", child.getProperty ("id")).getProperty ("value"),
+                               nullptr);
+        else
+            child.setProperty ("value", number, nullptr);
     }
 
     return copy;
@@ -213,7 +225,7 @@ void PresetLibrary::reloadUserPresets()
         {
             juce::MemoryBlock bytes;
 
-            if (!file.loadFileAsData (bytes))
+            if (!FileAccess::readRegularFile (file, static_cast<size_t> (UserPresetFolder::maximumFileSize), bytes))
                 continue;
 
             auto* preset = addPresetFromBytes (bytes, file.getFileNameWithoutExtension().toUpperCase(), userCategory);
@@ -339,7 +351,7 @@ bool PresetLibrary::loadPreset (int index, bool fromFilteredList)
     if (preset == currentPreset)
         return false;
 
-    owner.replaceParameterValues (withNumericValues (preset->tree));
+    owner.replaceParameterValues (withNumericValues (preset->tree, defaultState));
     startCleanUndoHistory();
 
     currentPreset = preset;
@@ -392,7 +404,7 @@ bool PresetLibrary::adoptInitialPreset (const juce::String& initialPresetName)
         return false;
 
     // Compared where the host sees them, on the parameters' own positions.
-    const auto values = withNumericValues (currentPreset->tree);
+    const auto values = withNumericValues (currentPreset->tree, defaultState);
 
     for (const auto* description : owner.getParameterList().automatableParameters)
     {
@@ -547,10 +559,12 @@ bool PresetLibrary::savePresetAs (const juce::String& typedName, const juce::Str
     // The saved preset must be applied even when it replaced the current one,
     // so that the values read back from the file are in place and the
     // modified mark clears.
+    // It is the user preset that was saved, even when a factory preset or the
+    // built-in DEFAULT has the same name and comes first in the list.
     auto* previousCurrent = currentPreset;
     currentPreset = nullptr;
 
-    if (selectPresetByName (name, true))
+    if (auto* saved = findPreset (name.toUpperCase(), true); saved != nullptr && loadPreset (presets.indexOf (saved), false))
         return true;
 
     currentPreset = previousCurrent;

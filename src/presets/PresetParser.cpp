@@ -1,5 +1,7 @@
 #include "PresetParser.h"
 
+#include "XmlReader.h"
+
 #include "params/Parameter.h"
 #include "params/ParameterKind.h"
 #include "params/ParameterList.h"
@@ -220,121 +222,5 @@ juce::String PresetParser::formatNumber (double value)
 
 std::unique_ptr<juce::XmlElement> PresetParser::parseXmlBytes (const void* data, size_t size)
 {
-    if (data == nullptr || size == 0 || size > static_cast<size_t> (std::numeric_limits<int>::max()))
-        return {};
-
-    auto bytes = static_cast<const char*> (data);
-
-    if (size >= 3 && static_cast<unsigned char> (bytes[0]) == 0xef && static_cast<unsigned char> (bytes[1]) == 0xbb
-        && static_cast<unsigned char> (bytes[2]) == 0xbf)
-    {
-        bytes += 3;
-        size -= 3;
-    }
-
-    if (size == 0 || !juce::CharPointer_UTF8::isValidString (bytes, static_cast<int> (size))
-        || !isSafeToRead (bytes, size))
-        return {};
-
-    return juce::parseXML (juce::String::fromUTF8 (bytes, static_cast<int> (size)));
-}
-
-bool PresetParser::isSafeToRead (const char* text, size_t size)
-{
-    // Bytes below 0x80 never occur inside a multi-byte UTF-8 sequence, so the
-    // markup can be found byte by byte.
-    const auto end = text + size;
-
-    const auto startsWith = [end] (const char* at, const char* prefix)
-    {
-        const auto length = std::strlen (prefix);
-        return static_cast<size_t> (end - at) >= length && std::memcmp (at, prefix, length) == 0;
-    };
-
-    // Where the reader stops at unterminated markup, so does the count.
-    const auto skipPast = [end] (const char* from, const char* terminator)
-    {
-        const auto length = std::strlen (terminator);
-        for (auto at = from; static_cast<size_t> (end - at) >= length; ++at)
-            if (std::memcmp (at, terminator, length) == 0)
-                return at + length;
-        return end;
-    };
-
-    // The reader skips white space between an attribute's '=' and its quote. It
-    // counts the ASCII controls 9 to 13 as white space, and characters beyond
-    // ASCII as the host's locale says; every byte of those is taken as possible
-    // white space here, so a value the reader reads is never missed.
-    const auto mayBeWhiteSpace = [] (char c)
-    {
-        const auto byte = static_cast<unsigned char> (c);
-        return byte == ' ' || (byte >= 9 && byte <= 13) || byte >= 0x80;
-    };
-
-    int depth = 0;
-
-    for (auto at = text; at < end;)
-    {
-        if (*at != '<')
-        {
-            ++at;
-            continue;
-        }
-
-        if (startsWith (at, "<!--"))
-            at = skipPast (at + 4, "-->");
-        else if (startsWith (at, "<![CDATA["))
-            at = skipPast (at + 9, "]]>");
-        else if (startsWith (at, "<!DOCTYPE"))
-        {
-            // The preset files name their document type; only one that declares
-            // entities of its own (between brackets) could make the reader recurse.
-            const auto close = skipPast (at, ">");
-            if (std::find (at + 1, close, '[') != close || std::find (at + 1, close, '<') != close)
-                return false;
-            at = close;
-        }
-        else if (startsWith (at, "<!"))
-            at = skipPast (at + 2, ">"); // the reader ends the element there: the count only errs deep
-        else if (startsWith (at, "<?"))
-            at = skipPast (at + 2, "?>");
-        else if (startsWith (at, "</"))
-        {
-            depth = std::max (0, depth - 1);
-            at = skipPast (at + 2, ">");
-        }
-        else
-        {
-            // An opening tag. The reader skips quoted attribute values, which may
-            // hold '>' or "/>"; a '<' anywhere in a tag is never written by us
-            // and would let the count and the reader disagree.
-            auto previous = '<';
-            for (++at; at < end && *at != '>'; ++at)
-            {
-                if (*at == '<')
-                    return false;
-
-                if ((*at == '"' || *at == '\'') && previous == '=')
-                {
-                    const auto quote = *at;
-                    for (++at; at < end && *at != quote; ++at)
-                        if (*at == '<')
-                            return false;
-                }
-
-                if (at < end && !mayBeWhiteSpace (*at))
-                    previous = *at;
-            }
-
-            if (at == end)
-                break;
-
-            if (previous != '/' && ++depth > maximumXmlNesting)
-                return false;
-
-            ++at;
-        }
-    }
-
-    return true;
+    return XmlReader::parse (static_cast<const char*> (data), size);
 }

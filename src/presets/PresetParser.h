@@ -57,22 +57,10 @@ public:
     static juce::String formatNumber (double value);
 
     /** Parses an XML document from raw bytes (a preset file, an archive entry,
-        a host state chunk). Text that is not valid UTF-8 is refused rather than
-        parsed: the framework's XML reader can read past the end of such text.
-        A leading UTF-8 byte-order mark is skipped. Returns null on any failure. */
+        a host state chunk, the settings file) with XmlReader: deep nesting,
+        declarations and anything not well-formed are refused. Returns null on
+        any failure. */
     static std::unique_ptr<juce::XmlElement> parseXmlBytes (const void* data, size_t size);
-
-    /** True when the framework's XML reader can be given this UTF-8 text
-        without running out of stack. The reader descends once per nested
-        element and expands a document type's entities into one another without
-        limit, so a few megabytes of crafted state or preset text would crash
-        the host. Our documents nest a few levels and declare no entities: text
-        nesting deeper than maximumXmlNesting, a document type with entity
-        declarations, or a '<' inside a tag is refused. The count errs on the
-        deep side, never the shallow one. */
-    static bool isSafeToRead (const char* text, size_t size);
-
-    static constexpr int maximumXmlNesting = 64;
 
     const juce::StringArray extraTextKeys;
 };

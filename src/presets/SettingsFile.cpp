@@ -1,6 +1,61 @@
 #include "SettingsFile.h"
 
-juce::PropertiesFile::Options SettingsFile::options()
+#include "FileAccess.h"
+#include "XmlReader.h"
+
+#include <juce_data_structures/juce_data_structures.h>
+
+namespace
+{
+// The framework's properties-file layout: a magic number, then a count and
+// that many pairs of zero-terminated UTF-8 strings, gzipped after the magic in
+// the compressed form. XML files have the root "PROPERTIES".
+constexpr int magicNumber = (int) juce::ByteOrder::makeInt ('P', 'R', 'O', 'P');
+constexpr int magicNumberCompressed = (int) juce::ByteOrder::makeInt ('C', 'P', 'R', 'P');
+
+juce::StringPairArray readPairs (juce::InputStream& in)
+{
+    juce::StringPairArray values (false);
+
+    for (auto count = in.readInt(); --count >= 0 && !in.isExhausted();)
+    {
+        const auto key = in.readString();
+        const auto value = in.readString();
+
+        if (key.isNotEmpty())
+            values.set (key, value);
+    }
+
+    return values;
+}
+
+/** Inflates a gzip stream, or nothing when it would grow past the limit. */
+bool inflate (const void* data, size_t size, juce::MemoryBlock& inflated)
+{
+    juce::MemoryInputStream compressed (data, size, false);
+    juce::GZIPDecompressorInputStream gzip (compressed);
+    juce::MemoryOutputStream out (inflated, false);
+    char buffer[16384];
+
+    for (;;)
+    {
+        const auto read = gzip.read (buffer, sizeof (buffer));
+
+        if (read <= 0)
+            break;
+
+        if (out.getDataSize() + static_cast<size_t> (read) > SettingsFile::maximumInflatedSize)
+            return false;
+
+        out.write (buffer, static_cast<size_t> (read));
+    }
+
+    out.flush();
+    inflated.setSize (out.getDataSize());
+    return true;
+}
+
+juce::PropertiesFile::Options options()
 {
     juce::PropertiesFile::Options options;
     options.applicationName = "ORVALE Filter";
@@ -8,21 +63,119 @@ juce::PropertiesFile::Options SettingsFile::options()
     options.folderName = "ORVALE/ORVALE Filter";
     options.osxLibrarySubFolder = "Application Support";
     options.commonToAllUsers = false;
-    options.millisecondsBeforeSaving = 3000;
-    options.storageFormat = juce::PropertiesFile::storeAsCompressedBinary;
     return options;
+}
+} // namespace
+
+juce::File SettingsFile::locate()
+{
+    return options().getDefaultFile();
+}
+
+juce::StringPairArray SettingsFile::decode (const void* data, size_t size)
+{
+    if (data == nullptr || size < 4)
+        return juce::StringPairArray (false);
+
+    const auto magic = static_cast<int> (juce::ByteOrder::littleEndianInt (data));
+    const auto rest = juce::addBytesToPointer (data, 4);
+
+    if (magic == magicNumberCompressed)
+    {
+        juce::MemoryBlock inflated;
+
+        if (!inflate (rest, size - 4, inflated))
+            return juce::StringPairArray (false);
+
+        juce::MemoryInputStream in (inflated, false);
+        return readPairs (in);
+    }
+
+    if (magic == magicNumber)
+    {
+        juce::MemoryInputStream in (rest, size - 4, false);
+        return readPairs (in);
+    }
+
+    juce::StringPairArray values (false);
+
+    if (const auto xml = XmlReader::parse (static_cast<const char*> (data), size); xml != nullptr && xml->hasTagName ("PROPERTIES"))
+    {
+        for (auto* element : xml->getChildWithTagNameIterator ("VALUE"))
+        {
+            const auto name = element->getStringAttribute ("name");
+
+            if (name.isNotEmpty())
+                values.set (name, element->getFirstChildElement() != nullptr
+                                      ? element->getFirstChildElement()->toString (
+                                            juce::XmlElement::TextFormat().singleLine().withoutHeader())
+                                      : element->getStringAttribute ("val"));
+        }
+    }
+
+    return values;
+}
+
+juce::MemoryBlock SettingsFile::encode (const juce::StringPairArray& values)
+{
+    juce::MemoryOutputStream out;
+    out.writeInt (magicNumberCompressed);
+
+    {
+        juce::GZIPCompressorOutputStream zipped (out, 9);
+        zipped.writeInt (values.size());
+
+        for (int i = 0; i < values.size(); ++i)
+        {
+            zipped.writeString (values.getAllKeys()[i]);
+            zipped.writeString (values.getAllValues()[i]);
+        }
+    }
+
+    return out.getMemoryBlock();
+}
+
+juce::StringPairArray SettingsFile::readAll()
+{
+    juce::MemoryBlock bytes;
+
+    if (!FileAccess::readRegularFile (locate(), maximumFileSize, bytes))
+        return juce::StringPairArray (false);
+
+    return decode (bytes.getData(), bytes.getSize());
+}
+
+juce::String SettingsFile::readValue (const juce::String& key, const juce::String& defaultValue)
+{
+    const auto values = readAll();
+    const auto index = values.getAllKeys().indexOf (key);
+    return index >= 0 ? values.getAllValues()[index] : defaultValue;
+}
+
+bool SettingsFile::writeValue (const juce::String& key, const juce::String& value)
+{
+    const auto file = locate();
+
+    if (file == juce::File() || file.isDirectory() || !file.getParentDirectory().createDirectory())
+        return false;
+
+    // Read right before the write: other owners may have stored their keys since.
+    auto values = readAll();
+    values.set (key, value);
+
+    const auto bytes = encode (values);
+    juce::TemporaryFile temporary (file);
+    return FileAccess::replaceWithBytes (temporary.getFile(), file, bytes.getData(), bytes.getSize());
 }
 
 bool SettingsFile::readSwitch (const juce::String& key, bool defaultValue)
 {
-    juce::PropertiesFile file (options());
-    return file.getBoolValue (key, defaultValue);
+    const auto values = readAll();
+    const auto index = values.getAllKeys().indexOf (key);
+    return index >= 0 ? values.getAllValues()[index].getIntValue() != 0 : defaultValue;
 }
 
 void SettingsFile::writeSwitch (const juce::String& key, bool value)
 {
-    // Opening reads the file as it is now, with every other owner's keys.
-    juce::PropertiesFile file (options());
-    file.setValue (key, value);
-    file.saveIfNeeded();
+    writeValue (key, value ? "1" : "0");
 }

@@ -1,5 +1,7 @@
 #include "UserPresetFolder.h"
 
+#include "FileAccess.h"
+
 #include <unistd.h>
 
 namespace
@@ -126,7 +128,9 @@ juce::File UserPresetFolder::find (const juce::String& legalName) const
         if (existing.getFileName().equalsIgnoreCase (fileName) && !isTemporaryFile (existing))
             return existing;
 
-    auto file = folder.getChildFile (fileName);
+    // Built from the full path, not with getChildFile: that reads a name
+    // starting with '~' as a path in the home folder.
+    const juce::File file (folder.getFullPathName() + juce::File::getSeparatorString() + fileName);
 
     if (file.getParentDirectory() != folder)
         return {};
@@ -195,24 +199,8 @@ UserPresetFolder::Outcome UserPresetFolder::write (const juce::String& legalName
         temporaryPrefix + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()).paddedLeft ('0', 16)
         + temporarySuffix);
 
-    bool written = false;
-    {
-        juce::FileOutputStream out (temporary);
-
-        if (out.openedOk() && out.setPosition (0) && out.truncate().wasOk())
-        {
-            out.write (bytes.getData(), bytes.getSize());
-            out.flush(); // syncs the file to the disk before it replaces the old one
-            written = out.getStatus().wasOk();
-        }
-    }
-
-    // The rename replaces the old file in one step: it is either whole and old or whole and new.
-    if (written && temporary.replaceFileIn (target))
-        return Outcome::done;
-
-    temporary.deleteFile();
-    return Outcome::failed;
+    return FileAccess::replaceWithBytes (temporary, target, bytes.getData(), bytes.getSize()) ? Outcome::done
+                                                                                              : Outcome::failed;
 }
 
 UserPresetFolder::Removal UserPresetFolder::remove (const juce::String& legalName) const

@@ -310,35 +310,11 @@ std::unique_ptr<juce::XmlElement> PluginProcessor::parseStateChunk (const void* 
 
     const auto available = static_cast<size_t> (sizeInBytes - 8);
     const auto textBytes = static_cast<const char*> (data) + 8;
-    const auto textSize = static_cast<int> (std::min (static_cast<size_t> (length), available));
+    const auto textSize = std::min (static_cast<size_t> (length), available);
 
-    // Bytes that are not UTF-8 are not a chunk of ours, and the framework's XML
-    // reader can read past the end of such text; text nested too deep would run
-    // the reader out of stack.
-    if (!juce::CharPointer_UTF8::isValidString (textBytes, textSize)
-        || !PresetParser::isSafeToRead (textBytes, static_cast<size_t> (textSize)))
-        return {};
-
-    const auto text = juce::String::fromUTF8 (textBytes, textSize);
-
-    juce::XmlDocument document (text);
-    auto xml = document.getDocumentElement();
-
-    if (xml == nullptr || document.getLastParseError().isNotEmpty())
-        return {};
-
-    // The framework's reader is lenient and returns what it found in a text
-    // cut short, which would reset every parameter it lost to its default. A
-    // chunk is only whole when the text ends with the close of its root.
-    const auto trimmed = text.trimEnd();
-
-    const bool closed = trimmed.endsWith ("</" + xml->getTagName() + ">");
-    const bool selfClosed = xml->getNumChildElements() == 0 && trimmed.endsWith ("/>");
-
-    if (!closed && !selfClosed)
-        return {};
-
-    return xml;
+    // Text cut short, not UTF-8 or nested too deep is refused as a whole: a
+    // chunk read in part would reset every parameter it lost to its default.
+    return PresetParser::parseXmlBytes (textBytes, textSize);
 }
 
 //==============================================================================
