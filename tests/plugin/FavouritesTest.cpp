@@ -5,13 +5,16 @@
 #include "processor/FilterProcessor.h"
 
 #include <atomic>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cmath>
 #include <thread>
 
 namespace
 {
 /** The settings file as another instance of the plug-in opens it. */
-std::unique_ptr<juce::PropertiesFile> openSettings()
+juce::PropertiesFile::Options settingsOptions()
 {
     juce::PropertiesFile::Options options;
     options.applicationName = "ORVALE Filter";
@@ -19,7 +22,12 @@ std::unique_ptr<juce::PropertiesFile> openSettings()
     options.folderName = "ORVALE/ORVALE Filter";
     options.osxLibrarySubFolder = "Application Support";
     options.storageFormat = juce::PropertiesFile::storeAsCompressedBinary;
-    return std::make_unique<juce::PropertiesFile> (options);
+    return options;
+}
+
+std::unique_ptr<juce::PropertiesFile> openSettings()
+{
+    return std::make_unique<juce::PropertiesFile> (settingsOptions());
 }
 
 juce::String storedFavourites()
@@ -99,6 +107,119 @@ TEST_F (FavouritesTest, TheEditorsAnalyserSwitchAndTheFavouritesKeepEachOther)
     EXPECT_EQ (storedFavourites(), "FACTORY/AUTO PAN\nFACTORY/LOW PASS\n");
     EXPECT_FALSE (SettingsFile::readSwitch (SettingsFile::spectrumKey, true)) << "saving the favourites kept it";
     EXPECT_FALSE (openSettings()->getBoolValue ("spectrum", true));
+}
+
+TEST_F (FavouritesTest, EveryLayoutTheFrameworkWritesReadsBack)
+{
+    for (const auto format : {juce::PropertiesFile::storeAsXML, juce::PropertiesFile::storeAsBinary,
+                              juce::PropertiesFile::storeAsCompressedBinary})
+    {
+        SCOPED_TRACE ((int) format);
+        SettingsFile::locate().deleteFile();
+        {
+            auto options = settingsOptions();
+            options.storageFormat = format;
+            juce::PropertiesFile settings (options);
+            settings.setValue ("favorites", "FACTORY/LOW PASS\n");
+            settings.setValue ("spectrum", false);
+            ASSERT_TRUE (settings.saveIfNeeded());
+        }
+
+        EXPECT_EQ (SettingsFile::readValue ("favorites"), "FACTORY/LOW PASS\n");
+        EXPECT_FALSE (SettingsFile::readSwitch ("spectrum", true));
+    }
+}
+
+TEST_F (FavouritesTest, ASettingsFileThatIsNoSmallWellFormedFileReadsAsEmptyAndIsReplacedOnTheNextWrite)
+{
+    const auto file = SettingsFile::locate();
+    const auto compressedBinary = [] (const void* data, size_t size)
+    {
+        juce::MemoryOutputStream out;
+        out.write ("CPRP", 4);
+        {
+            juce::GZIPCompressorOutputStream zipped (out, 9);
+            zipped.write (data, size);
+        }
+        return out.getMemoryBlock();
+    };
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        {"a FIFO", [&] { ASSERT_EQ (mkfifo (file.getFullPathName().toRawUTF8(), 0600), 0); }},
+        {"a link to /dev/zero", [&] { ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (file, true)); }},
+        {"a folder", [&] { ASSERT_TRUE (file.createDirectory()); }},
+        {"XML nested a hundred thousand deep",
+         [&]
+         {
+             file.replaceWithText ("<PROPERTIES>" + juce::String::repeatedString ("<VALUE name=\"favorites\">", 100000));
+         }},
+        {"XML with an entity bomb",
+         [&]
+         {
+             file.replaceWithText ("<!DOCTYPE PROPERTIES [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;\">"
+                                   "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;\">]><PROPERTIES><VALUE name=\"favorites\" "
+                                   "val=\"&c;&c;&c;&c;\"/></PROPERTIES>");
+         }},
+        {"compressed data that inflates past any settings",
+         [&]
+         {
+             juce::MemoryBlock zeros (64 * 1024 * 1024, true);
+             const auto bomb = compressedBinary (zeros.getData(), zeros.getSize());
+             ASSERT_LT (bomb.getSize(), SettingsFile::maximumFileSize);
+             file.replaceWithData (bomb.getData(), bomb.getSize());
+         }},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        file.deleteRecursively();
+        file.getParentDirectory().createDirectory();
+        c.make();
+
+        alarm (120); // a hang would end the whole run; the alarm ends it sooner
+        EXPECT_EQ (SettingsFile::readAll().size(), 0);
+        EXPECT_TRUE (SettingsFile::readSwitch ("spectrum", true));
+        {
+            auto processor = startProcessor();
+            processor->presetLibrary->reloadFavourites();
+            for (auto* preset : processor->presetLibrary->presets)
+                EXPECT_FALSE (preset->isFavourite) << preset->name;
+        }
+        alarm (0);
+
+        if (file.isDirectory())
+            continue; // nothing may replace a folder
+
+        EXPECT_TRUE (SettingsFile::writeValue ("favorites", "FACTORY/LOW PASS\n"));
+        EXPECT_TRUE (file.existsAsFile());
+        EXPECT_EQ (storedFavourites(), "FACTORY/LOW PASS\n");
+    }
+}
+
+TEST_F (FavouritesTest, AWriteThatDoesNotFullyReachTheDiskKeepsTheOldFile)
+{
+    storeFavourites ("FACTORY/LOW PASS\n");
+    juce::MemoryBlock before;
+    ASSERT_TRUE (SettingsFile::locate().loadFileAsData (before));
+
+    juce::String many;
+    for (int i = 0; i < 2000; ++i)
+        many << "USER/PRESET " << juce::Random (i).nextInt64() << "\n";
+    {
+        ScopedFileSizeLimit limit (before.getSize() + 10);
+        EXPECT_FALSE (SettingsFile::writeValue ("favorites", many));
+    }
+
+    juce::MemoryBlock after;
+    ASSERT_TRUE (SettingsFile::locate().loadFileAsData (after));
+    EXPECT_EQ (after, before);
+    EXPECT_EQ (SettingsFile::locate().getParentDirectory().findChildFiles (juce::File::findFiles, false, "*").size(), 1);
 }
 
 TEST_F (FavouritesTest, ReadingAppliesPairsAndIgnoresOtherLines)

@@ -145,12 +145,47 @@ TEST_F (PresetCommandsTest, SavingTheCurrentPresetReplacesItsFileAndClearsTheMar
 
 TEST_F (PresetCommandsTest, SavingUnderAFactoryNameAppliesTheUsersPreset)
 {
-    setParameter ("OutputGain", -7.0f);
-    ASSERT_TRUE (library->savePresetAs ("Low pass", {}));
+    // DEFAULT always sorts first, ahead of a user preset of the same name.
+    float gain = -7.0f;
+    for (const char* name : {"Low pass", "DEFAULT", "default"})
+    {
+        SCOPED_TRACE (name);
+        setParameter ("OutputGain", gain);
+        ASSERT_TRUE (library->savePresetAs (name, {}));
 
-    ASSERT_NE (library->currentPreset, nullptr);
-    EXPECT_TRUE (library->currentPreset->isUser);
-    EXPECT_FLOAT_EQ (parameterValue ("OutputGain"), -7.0f);
+        ASSERT_NE (library->currentPreset, nullptr);
+        EXPECT_TRUE (library->currentPreset->isUser);
+        EXPECT_EQ (currentName(), juce::String (name).toUpperCase());
+        EXPECT_FLOAT_EQ (parameterValue ("OutputGain"), gain) << "the sound just saved stays";
+        EXPECT_FALSE (processor->presetModified);
+        gain -= 1.0f;
+    }
+}
+
+TEST_F (PresetCommandsTest, ASaveThatDoesNotFullyReachTheDiskFailsAndKeepsTheOldFile)
+{
+    ASSERT_TRUE (library->savePresetAs ("Mine", {"bass"}));
+    const auto file = folder.getChildFile ("Mine.ftprs");
+    const auto before = file.loadFileAsString();
+    ASSERT_GT (before.length(), 600);
+
+    setParameter ("Frequency", 1234.0f);
+    {
+        // A disk that fills up, as the kernel's file-size limit shows it: the
+        // write stops short without an error the stream would report.
+        ScopedFileSizeLimit limit (500);
+        EXPECT_FALSE (library->savePreset (*library->currentPreset));
+    }
+
+    EXPECT_EQ (file.loadFileAsString(), before) << "the old file stays whole";
+    EXPECT_TRUE (library->getLastFileProblem().startsWith ("The preset could not be saved"));
+    EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false, "*").size(), 1) << "no temporary file is left";
+    EXPECT_NEAR (parameterValue ("Frequency"), 1234.0f, 0.003f * 1234.0f) << "the user's sound stays";
+    EXPECT_TRUE (processor->presetModified);
+
+    ASSERT_TRUE (library->savePreset (*library->currentPreset)) << "with room again, the same save succeeds";
+    EXPECT_NE (file.loadFileAsString(), before);
+    EXPECT_FALSE (processor->presetModified);
 }
 
 TEST_F (PresetCommandsTest, TypedNamesNeverLeaveTheUserFolder)
@@ -173,6 +208,10 @@ TEST_F (PresetCommandsTest, TypedNamesNeverLeaveTheUserFolder)
         {juce::String ("nul") + juce::String::charToString (0x01) + "ctl", "NULCTL"},
         {".hidden", "HIDDEN"},
         {"C:\\Windows\\x", "C:WINDOWSX"},
+        // A leading '~' is an ordinary character of a name, never the home folder.
+        {"~Tilde", "~TILDE"},
+        {"~/evil", "~EVIL"},
+        {"~", "~"},
     };
 
     for (const auto& [typed, listedAs] : cases)

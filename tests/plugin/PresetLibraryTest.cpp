@@ -1,7 +1,12 @@
 #include "PresetTestSupport.h"
 
 #include "presets/PresetLibrary.h"
+#include "presets/UserPresetFolder.h"
 #include "processor/FilterProcessor.h"
+
+#include <cmath>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -203,6 +208,58 @@ TEST_F (PresetLibraryTest, MalformedUserFilesAreSkippedQuietly)
 
     for (auto* preset : users)
         EXPECT_EQ (preset->tree.getNumChildren(), 18) << preset->name;
+}
+
+TEST_F (PresetLibraryTest, WhatIsNoSmallRegularFileIsSkippedWithoutBlockingOrFillingMemory)
+{
+    writeUserFile ("Good.ftprs", "<key>Frequency</key><real>300</real>");
+
+    // A preset elsewhere, linked into the folder, is a preset like any other.
+    const auto elsewhere = home.home.getChildFile ("Elsewhere.ftprs");
+    elsewhere.replaceWithText ("<plist><dict><key>Frequency</key><real>400</real></dict></plist>");
+    ASSERT_TRUE (elsewhere.createSymbolicLink (folder.getChildFile ("Linked.ftprs"), true));
+
+    // A FIFO blocked every read until a writer came; a link to /dev/zero read
+    // until memory ran out. Both at every construction of the plug-in.
+    ASSERT_EQ (mkfifo (folder.getChildFile ("Pipe.ftprs").getFullPathName().toRawUTF8(), 0600), 0);
+    ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (folder.getChildFile ("Zero.ftprs"), true));
+    ASSERT_TRUE (juce::File ("/dev/null").createSymbolicLink (folder.getChildFile ("Null.ftprs"), true));
+    ASSERT_TRUE (folder.getChildFile ("Missing").createSymbolicLink (folder.getChildFile ("Dangling.ftprs"), true));
+    folder.getChildFile ("Folder.ftprs").createDirectory();
+    {
+        // Larger than a preset can be, though most of it is a hole.
+        juce::FileOutputStream huge (folder.getChildFile ("Huge.ftprs"));
+        ASSERT_TRUE (huge.openedOk());
+        huge.write ("<plist><dict>", 13);
+        ASSERT_TRUE (huge.setPosition (UserPresetFolder::maximumFileSize + 10));
+        huge.write ("</dict></plist>", 15);
+    }
+
+    // A hang here would end the whole run: an alarm ends it sooner, with a signal.
+    alarm (120);
+    auto& library = start();
+    alarm (0);
+
+    library.setSelectedCategory (library.userCategory);
+    EXPECT_EQ (namesOf (library.getFilteredPresets()), juce::StringArray ({"GOOD", "LINKED"}));
+}
+
+TEST_F (PresetLibraryTest, NumbersThatAreNoNumbersTakeTheDefaultAndInfinitiesClamp)
+{
+    writeUserFile ("Odd numbers.ftprs", "<key>Frequency</key><real>nan</real><key>Resonance</key><real>-NaN</real>"
+                                        "<key>OutputGain</key><real>inf</real><key>InputGain</key><real>-inf</real>");
+    auto& library = start();
+    ASSERT_TRUE (library.selectPresetByName ("Odd numbers", true));
+
+    for (auto* parameter : processor->getParameters())
+        EXPECT_TRUE (std::isfinite (parameter->getValue())) << parameter->getName (32);
+
+    EXPECT_NEAR (parameterValue ("Frequency"), 800.0f, 0.003f * 800.0f) << "the default";
+    EXPECT_FLOAT_EQ (parameterValue ("Resonance"), -3.0f) << "the default";
+    auto* outputGain = processor->valueTreeState.getParameter ("OutputGain");
+    auto* inputGain = processor->valueTreeState.getParameter ("InputGain");
+    EXPECT_FLOAT_EQ (outputGain->getValue(), 1.0f);
+    EXPECT_FLOAT_EQ (inputGain->getValue(), 0.0f);
 }
 
 TEST_F (PresetLibraryTest, ApplyingAPresetSetsItsValuesAndClearsTheModifiedMark)
