@@ -9,6 +9,7 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <limits>
 #include <random>
 #include <thread>
 #include <vector>
@@ -467,6 +468,98 @@ TEST (FilterKernel, ExtremeSettingsNeverProduceNaNOrInfinity)
                 for (int index : {(int) P::Frequency, (int) P::Resonance, (int) P::EnvelopeMeter, (int) P::LfoMeter})
                     ASSERT_TRUE (std::isfinite (rig.monitor (index)));
             }
+}
+
+TEST (FilterKernel, NaNAndInfiniteSamplesSoundAsSilence)
+{
+    // One bad sample used to stay in the filters' memory (and the envelope's
+    // level) for good: every later sample came out NaN.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        const char* what;
+        float bad;
+        bool inKey;
+    };
+    const Case cases[] = {
+        {"NaN", nan, false}, {"+infinity", inf, false}, {"-infinity", -inf, false},
+        {"NaN in the key", nan, true}, {"infinity in the key", inf, true},
+    };
+    const size_t badAt[] = {700, 701, 3000, 9000};
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto settle = [] (KernelRig& rig)
+        {
+            rig.set (P::Resonance, 12.0f);
+            rig.set (P::EnvelopeAmount, 60.0f);
+            rig.set (P::LfoAmount, 40.0f);
+            rig.set (P::DoubleFilter, 1.0f);
+            rig.set (P::EffectDryWet, 50.0f);
+        };
+        KernelRig hurt, clean;
+        settle (hurt);
+        settle (clean);
+
+        const auto signal = noise (12000, 0.5f, 7);
+        auto bad = signal, silent = signal;
+        for (auto i : badAt)
+        {
+            bad[i] = c.bad;
+            silent[i] = 0.0f;
+        }
+
+        std::vector<std::vector<float>> outBad, outClean;
+        if (c.inKey)
+        {
+            outBad = hurt.runKeyed ({signal, signal}, {bad}, 500);
+            outClean = clean.runKeyed ({signal, signal}, {silent}, 500);
+        }
+        else
+        {
+            outBad = hurt.run ({bad, signal}, 500);
+            outClean = clean.run ({silent, signal}, 500);
+        }
+
+        for (const auto& channel : outBad)
+            for (float x : channel)
+                ASSERT_TRUE (std::isfinite (x));
+        EXPECT_EQ (outBad, outClean) << "exactly as if the bad samples had been silence";
+    }
+}
+
+TEST (FilterKernel, SamplesAtTheEdgeOfTheFloatRangeNeverMakeTheOutputOrTheStateNonFinite)
+{
+    KernelRig hurt, clean;
+    for (auto* rig : {&hurt, &clean})
+    {
+        rig->set (P::InputGain, 24.0f);
+        rig->set (P::Sensibility, 24.0f);
+        rig->set (P::Resonance, 24.0f);
+        rig->set (P::EffectDryWet, 50.0f);
+    }
+
+    // Times the input gain, these pass the float range: the wet path hears
+    // silence there, the dry path carries them as they are.
+    auto signal = noise (8192, 0.5f, 3);
+    auto huge = signal;
+    for (size_t i = 1000; i < 1010; ++i)
+    {
+        huge[i] = (i % 2 == 0 ? 1.0f : -1.0f) * std::numeric_limits<float>::max();
+        signal[i] = 0.0f;
+    }
+
+    const auto outHuge = hurt.run ({huge, huge}, 512);
+    const auto outClean = clean.run ({signal, signal}, 512);
+    for (const auto& channel : outHuge)
+        for (float x : channel)
+            ASSERT_TRUE (std::isfinite (x));
+
+    for (size_t i = 0; i < outHuge[0].size(); ++i)
+        if (i < 1000 || i >= 1010)
+            ASSERT_EQ (outHuge[0][i], outClean[0][i]) << "sample " << i;
 }
 
 TEST (FilterKernel, FastSweepsAtMaximumResonanceStayBounded)

@@ -163,6 +163,42 @@ TEST (Lfo, SyncedShapesFollowTheSongPosition)
     }
 }
 
+TEST (Lfo, SyncedKeepsItsPlaceHoursIntoTheSong)
+{
+    // A 1/32 note at 120 bpm: an eighth of a quarter note per period. Taken
+    // as a float, the position an hour in moved the cutoff by semitones.
+    constexpr float bars = 1.0f / 32.0f;
+    constexpr double period = 0.125;
+    const double start = 0.3;
+
+    for (const int shape : {LfoShape::Saw, LfoShape::Sine, LfoShape::Triangle, LfoShape::InverseSaw})
+    {
+        LfoRig near (shape);
+        near.playSynced (bars, start);
+        const auto reference = near.render (2048).first;
+
+        // 17 minutes, 68 minutes and 9 hours in, each at the same phase.
+        for (const double periods : {16320.0, 65280.0, 518400.0})
+        {
+            SCOPED_TRACE (testing::Message() << "shape " << shape << ", " << periods << " periods in");
+            LfoRig far (shape);
+            far.playSynced (bars, start + periods * period);
+            const auto output = far.render (2048).first;
+
+            float worst = 0.0f;
+            for (size_t i = 0; i < output.size(); ++i)
+                worst = std::max (worst, std::abs (output[i] - reference[i]));
+            EXPECT_LT (worst, 1.0e-4f) << "of the full swing of 2 (64 semitones at full amount)";
+        }
+
+        // Beyond the first minutes, whole periods more change no sample at all.
+        LfoRig a (shape), b (shape);
+        a.playSynced (bars, 100.3);
+        b.playSynced (bars, 100.3 + 1.0e6 * period);
+        EXPECT_EQ (a.render (1024).first, b.render (1024).first);
+    }
+}
+
 TEST (Lfo, SyncedOffsetMovesTheShapeAlongThePeriod)
 {
     LfoRig rig (LfoShape::Saw);

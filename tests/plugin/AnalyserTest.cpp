@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <random>
 #include <thread>
@@ -636,4 +637,53 @@ TEST (SpectrumView, TheSwitchIsTheUsersAndNeverPartOfTheStateOrAPreset)
     }
     ShownEditor shown (processor);
     EXPECT_TRUE (shown.view().isSpectrumShown());
+}
+
+TEST (FrequencyAnalyser, NonFiniteAndHugeSamplesNeverPinTheColumns)
+{
+    // No number, no infinity and no sample however loud may hold a column up:
+    // a few seconds of silence bring every column down again.
+    const float inf = std::numeric_limits<float>::infinity();
+    const float big = std::numeric_limits<float>::max();
+    const std::vector<std::pair<int, float>> cases[] = {
+        {{300, inf}},
+        {{300, -inf}},
+        {{300, std::numeric_limits<float>::quiet_NaN()}},
+        {{300, big}, {301, -big}, {302, big}},
+        {{100, inf}, {200, big}},
+        {{300, 1.0e15f}}, // finite all the way, but read three hundred decibels up
+    };
+
+    for (const auto& badSamples : cases)
+    {
+        SCOPED_TRACE (badSamples.front().second);
+        SpectrumRig rig (48000.0);
+        std::vector<float> block (512, 0.0f);
+        for (const auto& [at, value] : badSamples)
+            block[(size_t) at] = value;
+        const float* channels[2] = {block.data(), block.data()};
+
+        rig.analyser.update (rig.tap(), rig.now); // a reader that has started
+        rig.tap().inputAfterGainTapped (channels, 2, block.size());
+        rig.tap().outputWritten (channels, 2, (int) block.size());
+        std::fill (block.begin(), block.end(), 0.0f);
+        for (int i = 0; i < 16; ++i)
+        {
+            rig.tap().inputAfterGainTapped (channels, 2, block.size());
+            rig.tap().outputWritten (channels, 2, (int) block.size());
+            rig.now += 512.0 / rig.rate;
+            rig.analyser.update (rig.tap(), rig.now);
+        }
+
+        for (const auto* levels : {&rig.analyser.getInputLevels(), &rig.analyser.getOutputLevels()})
+        {
+            for (float level : *levels)
+                ASSERT_TRUE (level >= FrequencyAnalyser::floorDecibels && level <= FrequencyAnalyser::ceilingDecibels) << level;
+        }
+
+        rig.feed (7.0, [] (int64_t) { return std::pair {0.0f, 0.0f}; });
+        for (const auto* levels : {&rig.analyser.getInputLevels(), &rig.analyser.getOutputLevels()})
+            for (float level : *levels)
+                ASSERT_LE (level, FrequencyAnalyser::bottomDecibels) << "silence shows nothing again";
+    }
 }

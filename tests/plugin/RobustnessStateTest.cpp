@@ -160,6 +160,10 @@ TEST (RobustnessState, TextThatWouldRunTheXmlReaderOutOfStackChangesNothing)
         "<Parameters>" + juce::String::repeatedString ("<PARAM id=\f\"/>\">", deep) + "</Parameters>",
         "<Parameters>" + juce::String::repeatedString ("<PARAM =\"<a>", deep),
         "<!DOCTYPE Parameters [<!ENTITY a \"&a;&a;\">]><Parameters>&a;</Parameters>",
+        // An unknown entity that the framework's reader skipped to the next ';',
+        // past the start of a comment that a hand-written guard believed in.
+        "<Parameters>&x<!--;" + juce::String::repeatedString ("<b>", deep) + "-->",
+        "<Parameters a=\"&x\"><!--;\">" + juce::String::repeatedString ("<b>", deep) + "-->",
     };
     for (const auto& text : cases)
     {

@@ -132,10 +132,14 @@ void FrequencyAnalyser::buildColumns()
 
 void FrequencyAnalyser::append (const float* input, const float* output, int count)
 {
+    // A NaN or an infinity would make every bin of the frames it is in no
+    // number or infinite, and an infinite level never falls: shown as silence.
+    const auto finite = [] (float x) { return std::isfinite (x) ? x : 0.0f; };
+
     for (int i = 0; i < count; ++i)
     {
-        inputHistory[(size_t) writePosition] = input[i];
-        outputHistory[(size_t) writePosition] = output[i];
+        inputHistory[(size_t) writePosition] = finite (input[i]);
+        outputHistory[(size_t) writePosition] = finite (output[i]);
         writePosition = (writePosition + 1) % frameLength;
     }
 }
@@ -185,7 +189,11 @@ bool FrequencyAnalyser::analyse (const std::vector<float>& history, std::vector<
             continue;
         }
 
+        // Finite samples near the float range still make powers past it. Such
+        // a level reads at the ceiling and falls from there in time.
         level += column.tilt;
+        if (!(level <= ceilingDecibels))
+            level = std::isnan (level) ? floorDecibels : ceilingDecibels;
         if (level > levels[x])
         {
             levels[x] = level;

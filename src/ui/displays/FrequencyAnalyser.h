@@ -45,6 +45,9 @@ public:
     static constexpr float bottomDecibels = -90.0f;
     /** Levels rest here (below the drawn axis) when there is nothing. */
     static constexpr float floorDecibels = -100.0f;
+    /** No level reads higher: far above the top, but never so far that it
+        takes more than a few seconds to fall back. */
+    static constexpr float ceilingDecibels = 48.0f;
     static constexpr float tiltDecibelsPerOctave = 4.5f;
     static constexpr float tiltPivotHertz = 1000.0f;
     static constexpr float fallDecibelsPerSecond = 24.0f;
