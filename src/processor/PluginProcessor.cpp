@@ -5,6 +5,10 @@
 #include "presets/PresetParser.h"
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <cmath>
 
 namespace
@@ -128,6 +132,9 @@ const juce::String PluginProcessor::getName() const
 
 void PluginProcessor::prepareToPlay (double sampleRate, int)
 {
+    MessageThreadHold hold;
+    hold.acquireFor (*this);
+
     const auto* outputBus = getBus (false, 0);
     const int channels = outputBus != nullptr ? outputBus->getNumberOfChannels() : 0;
 
@@ -232,16 +239,47 @@ bool PluginProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 }
 
 //==============================================================================
+PluginProcessor::MessageThreadHold::~MessageThreadHold()
+{
+    if (held)
+        lock.exit();
+}
+
 void PluginProcessor::MessageThreadHold::acquireFor (const juce::AudioProcessor& processor)
 {
-    if (processor.wrapperType != juce::AudioProcessor::wrapperType_LV2 || lock != nullptr)
+    if (processor.wrapperType != juce::AudioProcessor::wrapperType_LV2 || tried)
         return;
 
     auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
 
-    if (messageManager != nullptr && !messageManager->isThisTheMessageThread()
-        && !messageManager->currentThreadHasLockedMessageManager())
-        lock = std::make_unique<juce::MessageManagerLock>();
+    if (messageManager == nullptr || messageManager->isThisTheMessageThread()
+        || messageManager->currentThreadHasLockedMessageManager())
+        return;
+
+    tried = true;
+
+    // The framework's lock waits until the message thread answers or the wait
+    // is aborted; a watchdog aborts it after the longest wait we accept.
+    std::mutex mutex;
+    std::condition_variable answered;
+    bool finished = false;
+
+    std::thread watchdog (
+        [&]
+        {
+            std::unique_lock<std::mutex> guard (mutex);
+            if (!answered.wait_for (guard, std::chrono::milliseconds (maximumWaitMs), [&] { return finished; }))
+                lock.abort();
+        });
+
+    held = lock.tryEnter();
+
+    {
+        const std::lock_guard<std::mutex> guard (mutex);
+        finished = true;
+    }
+    answered.notify_one();
+    watchdog.join();
 }
 
 void PluginProcessor::getStateInformation (juce::MemoryBlock& destData)

@@ -18,31 +18,54 @@ class PresetLibrary;
     kernel with tempo and transport, and saves and restores the plug-in state.
 
     Threads: construction, prepareToPlay, the state calls and the editor run on
-    the message thread (or, under the LV2 wrapper, the state calls and the
-    destructor on a host thread while the message thread is held still, see
-    MessageThreadHold); processBlock on the audio thread. parameterChanged may
-    run on either, so it only hands values to the kernel's lock-free entry and
-    sets atomic flags. The flags below are polled and cleared by the editor's timer. */
+    the message thread; under the LV2 wrapper prepareToPlay, the state calls
+    and the destructor may come from a host thread, which then holds the
+    message thread still (see MessageThreadHold). processBlock runs on the
+    audio thread. parameterChanged may run on either, so it only hands values
+    to the kernel's lock-free entry and sets atomic flags. The flags below are
+    polled and cleared by the editor's timer. */
 class PluginProcessor : public juce::AudioProcessor,
                         public juce::AudioProcessorValueTreeState::Listener,
                         private PresetLibraryDelegate
 {
+public:
     /** Holds the framework's message thread still while a host calls in from
         another thread, where the framework runs its message thread apart from
         the host's (the LV2 wrapper does, in every host): the library's and the
-        value-tree state's timers run there, and touch what the state calls and
-        the destructor touch. Nothing is held on the message thread itself, in
-        the other formats (whose wrappers call on the message thread or lock it
-        themselves), or on the audio thread, which never makes these calls. */
+        value-tree state's timers run there, and touch what prepareToPlay, the
+        state calls and the destructor touch. Nothing is held on the message
+        thread itself, in the other formats (whose wrappers call on the message
+        thread or lock it themselves), or on the audio thread, which never makes
+        these calls.
+
+        The wait is bounded. While the host shows the plug-in's window, the
+        host's GUI thread runs the framework's event loop; a host that makes a
+        state call from a worker while that thread waits for the worker would
+        otherwise wait for ever. When the message thread has not answered within
+        maximumWaitMs, the call goes on without the hold: a message thread that
+        does not answer for that long runs none of our timers meanwhile. */
     class MessageThreadHold
     {
     public:
+        MessageThreadHold() = default;
+        ~MessageThreadHold();
+
         void acquireFor (const juce::AudioProcessor& processor);
 
+        /** Whether the message thread is held now. */
+        bool isHeld() const noexcept { return held; }
+
+        static constexpr int maximumWaitMs = 1000;
+
     private:
-        std::unique_ptr<juce::MessageManagerLock> lock;
+        juce::MessageManager::Lock lock;
+        bool held = false;
+        bool tried = false;
+
+        JUCE_DECLARE_NON_COPYABLE (MessageThreadHold)
     };
 
+private:
     /** Held from the start of the destructor until the last member is gone
         (declared first, so destroyed last). */
     MessageThreadHold destructionHold;

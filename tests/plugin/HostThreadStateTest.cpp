@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <thread>
+#include <unistd.h>
 
 namespace
 {
@@ -119,4 +120,37 @@ TEST (HostThreadState, Lv2StateCallsFromAHostThreadHoldTheMessageThreadStill)
         processor->getPresetLibrary().requestFavouritesLoad();
         onAHostThread ([&] { processor.reset(); });
     }
+}
+
+// While the host shows the plug-in's window, the host's GUI thread runs the
+// framework's event loop. A host that hands prepare and the state calls to a
+// worker and waits for it on that thread must not wait for ever.
+TEST (HostThreadState, Lv2CallsFromAWorkerThatTheMessageThreadWaitsForNeverDeadlock)
+{
+    ScopedTemporaryHome home;
+    auto processor = createAs (juce::AudioProcessor::wrapperType_LV2);
+
+    juce::MemoryBlock saved;
+    std::atomic<bool> finished {false};
+    alarm (120); // a deadlock would end the whole run; the alarm ends it sooner
+    std::thread worker (
+        [&]
+        {
+            processor->prepareToPlay (48000.0, 512);
+            processor->getStateInformation (saved);
+            processor->setStateInformation (saved.getData(), (int) saved.getSize());
+            finished = true;
+        });
+    worker.join(); // the message thread waits, dispatching nothing
+    alarm (0);
+
+    EXPECT_TRUE (finished.load());
+    EXPECT_GT (saved.getSize(), 9u);
+    EXPECT_EQ (processor->callsOffTheMessageThread.load(), 2);
+    EXPECT_EQ (processor->callsWithTheMessageThreadHeld.load(), 0) << "went on without the hold";
+
+    // With the message thread free again, the same calls hold it as before.
+    onAHostThread ([&] { processor->setStateInformation (saved.getData(), (int) saved.getSize()); });
+    EXPECT_EQ (processor->callsWithTheMessageThreadHeld.load(), 1);
+    onAHostThread ([&] { processor.reset(); });
 }
