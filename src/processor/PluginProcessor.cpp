@@ -518,6 +518,13 @@ SoundSlot PluginProcessor::captureLiveSound()
     SoundSlot sound;
     sound.values = valueTreeState.copyState();
     sound.values.removeAllProperties (nullptr);
+
+    // The parameters hold the values on their grid; the tree may still hold a
+    // preset's value as the file had it, when the parameter was already there.
+    for (auto child : sound.values)
+        if (auto* value = valueTreeState.getRawParameterValue (child.getProperty ("id").toString()))
+            child.setProperty ("value", value->load(), nullptr);
+
     sound.presetName = currentPresetNameForState();
     sound.presetModified = presetModified.load();
     return sound;
