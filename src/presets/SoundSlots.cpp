@@ -1,7 +1,6 @@
 #include "SoundSlots.h"
 
 #include <cmath>
-#include <cstdlib>
 
 const juce::Identifier SoundSlots::activeSlotAttribute ("ActiveSlot");
 const juce::Identifier SoundSlots::otherPresetNameAttribute ("OtherSlotPresetName");
@@ -10,19 +9,19 @@ const juce::String SoundSlots::otherValuePrefix ("OtherSlot");
 
 namespace
 {
-/** Reads a number as the state writes it; false for text that is not one (NaN included). */
+/** Reads a number as the state writes it ("800.0", "-3.5", "1e-05"), whatever
+    the host's locale; false for text that is not one ("nan" and "inf" included). */
 bool readNumber (const juce::String& text, double& number)
 {
     const auto trimmed = text.trim();
 
-    if (trimmed.isEmpty())
+    if (trimmed.isEmpty() || !trimmed.containsOnly ("0123456789+-.eE")
+        || !trimmed.containsAnyOf ("0123456789"))
         return false;
 
-    const auto* start = trimmed.toRawUTF8();
-    char* end = nullptr;
-    const double value = std::strtod (start, &end);
+    const double value = trimmed.getDoubleValue();
 
-    if (end == start || *end != 0 || std::isnan (value))
+    if (std::isnan (value))
         return false;
 
     number = value;
