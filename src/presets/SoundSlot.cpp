@@ -2,8 +2,8 @@
 
 bool SoundSlot::sameSoundAs (const SoundSlot& other) const
 {
-    if (presetName != other.presetName || presetModified != other.presetModified
-        || values.getNumChildren() != other.values.getNumChildren())
+    if (presetName != other.presetName || presetModified != other.presetModified ||
+        values.getNumChildren() != other.values.getNumChildren())
         return false;
 
     for (const auto& child : values)

@@ -15,8 +15,7 @@ bool readNumber (const juce::String& text, double& number)
 {
     const auto trimmed = text.trim();
 
-    if (trimmed.isEmpty() || !trimmed.containsOnly ("0123456789+-.eE")
-        || !trimmed.containsAnyOf ("0123456789"))
+    if (trimmed.isEmpty() || !trimmed.containsOnly ("0123456789+-.eE") || !trimmed.containsAnyOf ("0123456789"))
         return false;
 
     const double value = trimmed.getDoubleValue();

@@ -130,7 +130,9 @@ TEST_F (SlotsHeaderTest, TheContextMenuHasTheSameCommands)
 
     setPlain ("Frequency", 3000.0f);
     header->slotMenuItemChosen (3);
-    EXPECT_FLOAT_EQ ((float) processor->getSoundSlots().getOtherSound().values.getChildWithProperty ("id", "Frequency")
+    EXPECT_FLOAT_EQ ((float) processor->getSoundSlots()
+                         .getOtherSound()
+                         .values.getChildWithProperty ("id", "Frequency")
                          .getProperty ("value"),
                      processor->valueTreeState.getRawParameterValue ("Frequency")->load());
 
