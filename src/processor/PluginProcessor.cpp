@@ -3,6 +3,7 @@
 #include "params/ParameterKind.h"
 #include "presets/PresetLibrary.h"
 #include "presets/PresetParser.h"
+#include "presets/SoundSlots.h"
 
 #include <algorithm>
 #include <chrono>
@@ -103,11 +104,13 @@ PluginProcessor::PluginProcessor (std::unique_ptr<DSPKernel> kernelToUse, const 
     PresetLibraryDelegate& libraryOwner = *this;
     presetLibrary = std::make_unique<PresetLibrary> (libraryOwner, presetParser.get(), presetExtension,
                                                      factoryPresetArchive, factoryPresetArchiveSize);
+    soundSlots = std::make_unique<SoundSlots> (static_cast<SoundSlotsDelegate&> (*this), presetLibrary->defaultState);
 }
 
 PluginProcessor::~PluginProcessor()
 {
     destructionHold.acquireFor (*this);
+    soundSlots.reset();
     presetLibrary.reset();
 
     for (const auto& id : parameterIds)
@@ -295,6 +298,9 @@ void PluginProcessor::getStateInformation (juce::MemoryBlock& destData)
     state.setProperty ("PresetName", name, nullptr);
     state.setProperty ("HasPresetBeenModified", presetModified.load(), nullptr);
 
+    if (soundSlots != nullptr)
+        soundSlots->writeToState (state);
+
     destData.reset();
 
     if (auto xml = state.createXml())
@@ -330,6 +336,7 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
     restoredPresetName = xml->getStringAttribute ("PresetName");
     presetModified = xml->getBoolAttribute ("HasPresetBeenModified", false);
     restoredPresetFound = selectRestoredPreset (restoredPresetName);
+    restoreSoundSlots (*xml);
     stateRestored = true;
     anyStateRestored = true;
 }
@@ -507,6 +514,93 @@ void PluginProcessor::presetWasLoaded (const Preset& preset)
 std::atomic<bool>& PluginProcessor::getPresetListChangedFlag()
 {
     return presetListChanged;
+}
+
+//==============================================================================
+// The A/B slots hook in here.
+
+void PluginProcessor::restoreSoundSlots (const juce::XmlElement& xml)
+{
+    slotPresetName = restoredPresetName;
+
+    if (soundSlots != nullptr)
+        soundSlots->readFromState (xml);
+}
+
+SoundSlot PluginProcessor::captureLiveSound()
+{
+    SoundSlot sound;
+    sound.values = valueTreeState.copyState();
+    sound.values.removeAllProperties (nullptr);
+
+    // The parameters hold the values on their grid; the tree may still hold a
+    // preset's value as the file had it, when the parameter was already there.
+    for (auto child : sound.values)
+        if (auto* value = valueTreeState.getRawParameterValue (child.getProperty ("id").toString()))
+            child.setProperty ("value", value->load(), nullptr);
+
+    sound.presetName = currentPresetNameForState();
+    sound.presetModified = presetModified.load();
+    return sound;
+}
+
+void PluginProcessor::applyLiveSound (const SoundSlot& sound)
+{
+    const auto& defaults = presetLibrary->defaultState;
+
+    for (const auto& id : parameterIds)
+    {
+        auto* parameter = valueTreeState.getParameter (id);
+        auto live = valueTreeState.state.getChildWithProperty ("id", id);
+
+        if (parameter == nullptr || !live.isValid())
+            continue;
+
+        auto stored = sound.values.getChildWithProperty ("id", id);
+
+        if (!stored.isValid() || !stored.hasProperty ("value"))
+            stored = defaults.getChildWithProperty ("id", id);
+
+        // On the parameter's own grid, so that the value the state later reads
+        // back from the parameter is this one and adds no step to the history.
+        const auto position = parameter->convertTo0to1 ((float) stored.getProperty ("value"));
+        const auto value = parameter->convertFrom0to1 (position);
+
+        const bool treeDiffers = (float) live.getProperty ("value") != value;
+
+        if (!treeDiffers && parameter->getValue() == position)
+            continue;
+
+        // The value-tree state sets the parameter and tells the host; as one
+        // gesture per parameter, so a host that records automation takes it.
+        // A parameter moved since the state last read it is set directly.
+        parameter->beginChangeGesture();
+
+        if (treeDiffers)
+            live.setProperty ("value", value, nullptr);
+
+        if (parameter->getValue() != position)
+            parameter->setValueNotifyingHost (position);
+
+        parameter->endChangeGesture();
+    }
+
+    // The values marked the sound as modified on their way in; the slot's mark wins.
+    presetModified = sound.presetModified;
+    headerRefreshPending = true;
+    slotPresetName = sound.presetName;
+
+    if (!selectRestoredPreset (sound.presetName) && presetLibrary != nullptr)
+    {
+        presetLibrary->currentPreset = nullptr;
+        presetLibrary->selectedPreset = nullptr;
+        presetLibrary->getFilteredPresets();
+    }
+}
+
+void PluginProcessor::soundSlotsChanged()
+{
+    slotsChanged = true;
 }
 
 void PluginProcessor::requestDeferredFavouritesLoad() noexcept

@@ -3,6 +3,7 @@
 #include "dsp/DSPKernel.h"
 #include "presets/PresetLibraryDelegate.h"
 #include "presets/PresetParser.h"
+#include "presets/SoundSlotsDelegate.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -11,6 +12,7 @@
 
 class Preset;
 class PresetLibrary;
+class SoundSlots;
 
 /** The host-facing processor of the framework: it owns the DSP kernel (and
     through it the parameter list), presents the parameters to the host through
@@ -26,7 +28,8 @@ class PresetLibrary;
     polled and cleared by the editor's timer. */
 class PluginProcessor : public juce::AudioProcessor,
                         public juce::AudioProcessorValueTreeState::Listener,
-                        private PresetLibraryDelegate
+                        private PresetLibraryDelegate,
+                        private SoundSlotsDelegate
 {
 public:
     /** Holds the framework's message thread still while a host calls in from
@@ -130,6 +133,7 @@ public:
     //==============================================================================
     DSPKernel& getKernel() noexcept { return *kernel; }
     PresetLibrary& getPresetLibrary() noexcept { return *presetLibrary; }
+    SoundSlots& getSoundSlots() noexcept { return *soundSlots; }
     const ParameterList& getParameterList() const noexcept override { return kernel->getParameterList(); }
 
     /** The kernel; its parameter list is the processor's parameter description. */
@@ -187,6 +191,14 @@ public:
         last and destroyed first, so it can still read the parameters when it goes. */
     std::unique_ptr<PresetLibrary> presetLibrary;
 
+    /** The A/B comparison; created after the library, whose default state it keeps. */
+    std::unique_ptr<SoundSlots> soundSlots;
+
+    /** A slot command, its undo or a restored state changed the slots; the editor shows them and clears it. */
+    std::atomic<bool> slotsChanged {false};
+    /** The live sound's preset name for the header when no library preset is current (message thread). */
+    juce::String slotPresetName;
+
 protected:
     /** The steps every processor kind runs at the start of a block: the
         library's deferred favourites request, MIDI, and the transport. Audio thread. */
@@ -222,6 +234,14 @@ private:
     std::vector<std::pair<Parameter*, float>> makeRandomValues() override;
     void presetWasLoaded (const Preset& preset) override;
     std::atomic<bool>& getPresetListChangedFlag() override;
+
+    // What the A/B slots reach of the processor.
+    SoundSlot captureLiveSound() override;
+    void applyLiveSound (const SoundSlot& sound) override;
+    void soundSlotsChanged() override;
+
+    /** Reads the slots of a restored state, after its root values and preset name were taken. */
+    void restoreSoundSlots (const juce::XmlElement& xml);
 
     void copyTransportFromPlayHead() noexcept;
     void sendHostValuesToKernel();

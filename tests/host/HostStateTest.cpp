@@ -127,3 +127,40 @@ TEST (HostState, ForeignOrBrokenComponentStatesChangeNothing)
         EXPECT_EQ (HostedFilter::componentState (filter.saveHostState()), reference);
     }
 }
+
+TEST (HostState, BothComparedSoundsTravelThroughTheHostAndTheActiveOneIsHeard)
+{
+    HostedFilter original;
+    ASSERT_TRUE (original.isLoaded()) << original.getError();
+    original.set ("Frequency", "2400");
+    original.settle();
+
+    // A project saved with B active: the root holds B's sound, the attributes A's.
+    auto xml = HostedFilter::parseChunk (HostedFilter::componentState (original.saveHostState()));
+    ASSERT_NE (xml, nullptr);
+    EXPECT_FALSE (xml->hasAttribute ("ActiveSlot")) << "slots never used write nothing";
+    xml->setAttribute ("ActiveSlot", "B");
+    xml->setAttribute ("OtherSlotPresetName", "LOW PASS");
+    xml->setAttribute ("OtherSlotHasPresetBeenModified", "0");
+    xml->setAttribute ("OtherSlotFrequency", 500.0);
+    const auto text = xml->toString (juce::XmlElement::TextFormat().singleLine());
+    juce::MemoryOutputStream chunk;
+    chunk.writeInt (0x21324356);
+    chunk.writeInt ((int) text.getNumBytesAsUTF8());
+    chunk << text;
+    chunk.writeByte (0);
+
+    HostedFilter restored;
+    ASSERT_TRUE (restored.isLoaded()) << restored.getError();
+    restored.restoreHostState (HostedFilter::hostStateForComponent (chunk.getMemoryBlock()));
+    restored.settle();
+    EXPECT_EQ (restored.text ("Frequency"), original.text ("Frequency")) << "the host sees the active sound";
+
+    const auto resaved = HostedFilter::parseChunk (HostedFilter::componentState (restored.saveHostState()));
+    ASSERT_NE (resaved, nullptr);
+    EXPECT_EQ (resaved->getStringAttribute ("ActiveSlot"), "B");
+    EXPECT_EQ (resaved->getStringAttribute ("OtherSlotPresetName"), "LOW PASS");
+    EXPECT_EQ (resaved->getDoubleAttribute ("OtherSlotFrequency"), 500.0);
+    EXPECT_EQ (resaved->getDoubleAttribute ("OtherSlotEffectDryWet", -1.0), 100.0) << "a missing value is the default";
+    EXPECT_EQ (resaved->getNumChildElements(), 18);
+}

@@ -6,7 +6,8 @@ namespace
 {
 struct CountingDelegate : PluginHeaderDelegate
 {
-    int reloads = 0, dice = 0, previous = 0, next = 0;
+    int reloads = 0, dice = 0, previous = 0, next = 0, copies = 0;
+    std::vector<int> slots;
     void categorySelected (PresetCategory&) override {}
     void presetSelected (int) override {}
     void previousPreset() override { ++previous; }
@@ -21,6 +22,8 @@ struct CountingDelegate : PluginHeaderDelegate
     void undo() override {}
     void redo() override {}
     void reloadFavourites() override { ++reloads; }
+    void slotSelected (int slot) override { slots.push_back (slot); }
+    void copySlot() override { ++copies; }
 };
 } // namespace
 

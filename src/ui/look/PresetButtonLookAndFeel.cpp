@@ -31,6 +31,11 @@ juce::Font PresetButtonLookAndFeel::getLabelFont (juce::Label& label)
     return SharedTypeface::font (0.8f * (float) label.getHeight());
 }
 
+juce::Font PresetButtonLookAndFeel::getPopupMenuFont()
+{
+    return SharedTypeface::font (juce::jmax (15.0f, 0.8f * UIMetrics::baseFontHeight()));
+}
+
 void PresetButtonLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&,
                                                     bool highlighted, bool down)
 {

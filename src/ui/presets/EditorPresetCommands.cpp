@@ -2,6 +2,7 @@
 
 #include "presets/Preset.h"
 #include "presets/PresetLibrary.h"
+#include "presets/SoundSlots.h"
 #include "processor/PluginProcessor.h"
 #include "ui/presets/PluginHeader.h"
 
@@ -14,7 +15,11 @@ EditorPresetCommands::EditorPresetCommands (PluginProcessor& p, PluginHeader& h)
 
 void EditorPresetCommands::editorOpened()
 {
-    if (processor.stateRestored.exchange (false))
+    const bool restored = processor.stateRestored.exchange (false);
+    processor.slotsChanged = false;
+    showSlots (false);
+
+    if (restored)
         showRestoredState();
     else if (library.currentPreset != nullptr)
         header.showSelection (library.selectedIndex);
@@ -41,8 +46,14 @@ void EditorPresetCommands::showRestoredState()
 
 void EditorPresetCommands::timerTick()
 {
-    if (processor.stateRestored.exchange (false))
+    const bool restored = processor.stateRestored.exchange (false);
+
+    if (restored)
         showRestoredState();
+
+    // A restored state's name was shown just now; a switch shows its own.
+    if (processor.slotsChanged.exchange (false))
+        showSlots (!restored);
 
     if (processor.presetListChanged.exchange (false))
         refreshPresetList();
@@ -174,4 +185,31 @@ void EditorPresetCommands::reloadFavourites()
 {
     library.reloadFavourites();
     refreshPresetList();
+}
+
+void EditorPresetCommands::slotSelected (int slot)
+{
+    processor.getSoundSlots().selectSlot (slot == 1 ? SoundSlots::slotB : SoundSlots::slotA);
+    if (processor.slotsChanged.exchange (false))
+        showSlots (true);
+}
+
+void EditorPresetCommands::copySlot()
+{
+    processor.getSoundSlots().copyToOther();
+    if (processor.slotsChanged.exchange (false))
+        showSlots (true);
+}
+
+void EditorPresetCommands::showSlots (bool withName)
+{
+    header.showSlots (processor.getSoundSlots().getActiveSlot());
+
+    if (!withName)
+        return;
+
+    if (library.currentPreset != nullptr)
+        header.showSelection (library.selectedIndex);
+    else
+        header.showPresetName (processor.slotPresetName);
 }

@@ -25,7 +25,7 @@ public:
     void editorOpened();
 
     /** The preset duties of the editor's timer: restored state, list changes,
-        the modified mark and the undo and redo buttons. */
+        the A/B slots, the modified mark and the undo and redo buttons. */
     void timerTick();
 
     /** Gives the header the filtered list and, when a preset is selected, its row. */
@@ -48,10 +48,14 @@ public:
     void undo() override;
     void redo() override;
     void reloadFavourites() override;
+    void slotSelected (int slot) override;
+    void copySlot() override;
 
 private:
     void showSelectedPreset();
     void showRestoredState();
+    /** Shows the active slot and, after a switch or its undo, the live sound's preset name. */
+    void showSlots (bool withName);
     /** Shows the library's text about a save or delete that the disk refused, if any. */
     void showFileProblem();
 

@@ -5,6 +5,7 @@
 #include "processor/PluginProcessor.h"
 #include "ui/theme/Palette.h"
 #include "ui/theme/UIMetrics.h"
+#include "ui/presets/CopyArrowPath.h"
 #include "ui/presets/DicePath.h"
 #include "ui/presets/MakerAddresses.h"
 #include "ui/presets/UndoPath.h"
@@ -99,6 +100,40 @@ PluginHeader::PluginHeader (juce::XmlElement* appLogo, juce::Image headerImage, 
     for (auto* b : {&diceButton, &undoButton, &redoButton})
         addAndMakeVisible (*b);
 
+    // The copy arrow points from the active slot to the other.
+    const auto copyPath = CopyArrowPath().getPath (0.0f, 0.0f, 100.0f, 100.0f);
+    auto copyBackPath = copyPath;
+    copyBackPath.applyTransform (juce::AffineTransform::scale (-1.0f, 1.0f).translated (100.0f, 0.0f));
+    copyToBImage = makeIconImage (copyPath, 1.5f);
+    copyToAImage = makeIconImage (copyBackPath, 1.5f);
+    slotAButton.onClick = [this]
+    {
+        if (delegate != nullptr)
+            delegate->slotSelected (0);
+    };
+    slotBButton.onClick = [this]
+    {
+        if (delegate != nullptr)
+            delegate->slotSelected (1);
+    };
+    copySlotButton.onClick = [this]
+    {
+        if (delegate != nullptr)
+            delegate->copySlot();
+    };
+    for (auto* b : {&slotAButton, &slotBButton})
+        b->setLookAndFeel (&look);
+    for (juce::Button* b : {(juce::Button*) &slotAButton, (juce::Button*) &copySlotButton, (juce::Button*) &slotBButton})
+    {
+        b->addMouseListener (this, false);
+        addAndMakeVisible (*b);
+    }
+    look.setColour (juce::PopupMenu::backgroundColourId, juce::Colour (Palette::background));
+    look.setColour (juce::PopupMenu::textColourId, juce::Colour (Palette::white));
+    look.setColour (juce::PopupMenu::highlightedBackgroundColourId, juce::Colour (Palette::grey));
+    look.setColour (juce::PopupMenu::highlightedTextColourId, juce::Colour (Palette::white));
+    showSlots (0);
+
     presetNameButton.setColour (juce::TextButton::buttonColourId, juce::Colour (Palette::background));
     presetNameButton.setColour (juce::TextButton::textColourOnId, juce::Colour (Palette::grey));
     presetNameButton.setColour (juce::TextButton::buttonOnColourId, juce::Colour (Palette::background));
@@ -141,6 +176,10 @@ PluginHeader::~PluginHeader()
 
     for (auto* b : {&productButton, &updateNotice, &presetNameButton})
         b->setLookAndFeel (nullptr);
+    for (auto* b : {&slotAButton, &slotBButton})
+        b->setLookAndFeel (nullptr);
+    for (juce::Button* b : {(juce::Button*) &slotAButton, (juce::Button*) &copySlotButton, (juce::Button*) &slotBButton})
+        b->removeMouseListener (this);
 }
 
 void PluginHeader::visibilityChanged()
@@ -201,6 +240,67 @@ void PluginHeader::updatePresetNameLabel()
     presetNameButton.setButtonText (modified ? "*" + shownName : shownName);
 }
 
+void PluginHeader::showSlots (int activeSlot)
+{
+    shownSlot = activeSlot == 1 ? 1 : 0;
+
+    for (int slot = 0; slot < 2; ++slot)
+    {
+        auto& button = getSlotButton (slot);
+        const bool active = slot == shownSlot;
+        // The active slot is filled in the light text colour; the other looks like the preset name's button.
+        const auto fill = juce::Colour (active ? Palette::lightText : Palette::background);
+        button.setColour (juce::TextButton::buttonColourId, fill);
+        button.setColour (juce::TextButton::buttonOnColourId, fill);
+        button.setColour (juce::TextButton::textColourOnId, juce::Colour (active ? Palette::lightText : Palette::grey));
+        button.setColour (juce::TextButton::textColourOffId, juce::Colour (active ? Palette::background : Palette::white));
+    }
+
+    const auto& arrow = shownSlot == 0 ? copyToBImage : copyToAImage;
+    setImages (copySlotButton, arrow);
+    copySlotButton.setName (shownSlot == 0 ? "COPY A TO B" : "COPY B TO A");
+}
+
+juce::PopupMenu PluginHeader::makeSlotMenu()
+{
+    juce::PopupMenu menu;
+    menu.setLookAndFeel (&look);
+    menu.addItem (1, "SLOT A", true, shownSlot == 0);
+    menu.addItem (2, "SLOT B", true, shownSlot == 1);
+    menu.addSeparator();
+    menu.addItem (3, shownSlot == 1 ? "COPY B TO A" : "COPY A TO B");
+    return menu;
+}
+
+void PluginHeader::slotMenuItemChosen (int itemId)
+{
+    if (delegate == nullptr)
+        return;
+
+    if (itemId == 1 || itemId == 2)
+        delegate->slotSelected (itemId - 1);
+    else if (itemId == 3)
+        delegate->copySlot();
+}
+
+void PluginHeader::mouseDown (const juce::MouseEvent& e)
+{
+    // Also called for the slot buttons, which leave this click to the header.
+    if (e.mods.isPopupMenu())
+        showSlotMenu();
+}
+
+void PluginHeader::showSlotMenu()
+{
+    juce::Component::SafePointer<PluginHeader> safe (this);
+    makeSlotMenu().showMenuAsync (juce::PopupMenu::Options(),
+                                  [safe] (int result)
+                                  {
+                                      if (safe != nullptr)
+                                          safe->slotMenuItemChosen (result);
+                                  });
+}
+
 void PluginHeader::toggleBrowser()
 {
     aboutOverlay->setVisible (false);
@@ -247,6 +347,11 @@ void PluginHeader::resized()
     diceButton.setBounds (F + C + N, 2 * m, S, S);
     undoButton.setBounds (diceButton.getRight() + N, 2 * m, S, S);
     redoButton.setBounds (undoButton.getRight(), 2 * m, S, S);
+
+    // The A/B comparison right of redo, in the space before the maker logo.
+    slotAButton.setBounds (redoButton.getRight() + N, 2 * m, S, S);
+    copySlotButton.setBounds (slotAButton.getRight() + m, 2 * m, S, S);
+    slotBButton.setBounds (copySlotButton.getRight() + m, 2 * m, S, S);
 }
 
 void PluginHeader::categorySelected (PresetCategory& category, int)

@@ -2,6 +2,7 @@
 
 #include "ui/look/PresetButtonLookAndFeel.h"
 #include "ui/presets/AboutOverlay.h"
+#include "ui/presets/ContextMenuButton.h"
 #include "ui/presets/PluginHeaderDelegate.h"
 #include "ui/presets/PresetBrowser.h"
 #include "ui/presets/PresetBrowserDelegate.h"
@@ -17,8 +18,11 @@ class PresetLibrary;
 struct Preset;
 
 /** The bar across the top of the editor: product name and version, the app and
-    maker logos, the current preset's name between previous and next arrows, and
-    the dice, undo and redo buttons.
+    maker logos, the current preset's name between previous and next arrows, the
+    dice, undo and redo buttons, and the A/B comparison: two slot buttons with
+    the copy arrow between them (the active slot drawn filled; the arrow points
+    from the active slot to the other). A right-click on the header or on the
+    A/B buttons opens a menu with the same slot commands.
 
     It owns the preset browser and the About overlay (the editor places and shows
     them), asks the maker's site in the background, once it is first on screen,
@@ -46,6 +50,13 @@ public:
     void showPresetName (const juce::String& name);
     /** The shown name, with "*" in front while the parameters differ from the preset. */
     void updatePresetNameLabel();
+    /** Shows which slot is active (0 for A, 1 for B) on the slot buttons and the copy arrow. */
+    void showSlots (int activeSlot);
+    int getShownSlot() const { return shownSlot; }
+    /** The header's context menu: both slots (the active one ticked) and the copy. */
+    juce::PopupMenu makeSlotMenu();
+    /** Carries out a chosen item of makeSlotMenu (0, nothing chosen, does nothing). */
+    void slotMenuItemChosen (int itemId);
 
     PresetBrowser& getBrowser() { return *browser; }
     AboutOverlay& getAboutOverlay() { return *aboutOverlay; }
@@ -53,6 +64,8 @@ public:
     juce::ImageButton& getRedoButton() { return redoButton; }
     juce::ImageButton& getDiceButton() { return diceButton; }
     juce::TextButton& getPresetNameButton() { return presetNameButton; }
+    juce::TextButton& getSlotButton (int slot) { return slot == 0 ? slotAButton : slotBButton; }
+    juce::ImageButton& getCopySlotButton() { return copySlotButton; }
     juce::TextButton& getProductButton() { return productButton; }
     juce::TextButton& getUpdateNotice() { return updateNotice; }
     juce::ArrowButton& getPreviousButton() { return previousButton; }
@@ -71,6 +84,7 @@ public:
     bool hasAskedForTheVersion() const { return versionCheck != nullptr && versionCheck->hasStarted(); }
 
     void resized() override;
+    void mouseDown (const juce::MouseEvent& e) override;
     void visibilityChanged() override;
     void parentHierarchyChanged() override;
 
@@ -91,11 +105,13 @@ private:
     void toggleBrowser();
     void toggleAbout();
     static void openMakerSite();
+    void showSlotMenu();
 
     PluginProcessor* processor = nullptr;
     PluginHeaderDelegate* delegate = nullptr;
     juce::Array<Preset*> presetList;
     juce::String shownName {"DEFAULT"};
+    int shownSlot = -1;
     bool versionAnswered = false;
 
     PresetButtonLookAndFeel look;
@@ -109,6 +125,10 @@ private:
     juce::ArrowButton previousButton {"previous", 0.5f, juce::Colours::white};
     juce::TextButton presetNameButton {"DEFAULT"};
     juce::ArrowButton nextButton {"next", 0.0f, juce::Colours::white};
+    ContextMenuButton<juce::TextButton> slotAButton {"A"};
+    ContextMenuButton<juce::TextButton> slotBButton {"B"};
+    ContextMenuButton<juce::ImageButton> copySlotButton {"copy"};
+    juce::Image copyToBImage, copyToAImage;
     std::unique_ptr<PresetBrowser> browser;
     std::unique_ptr<AboutOverlay> aboutOverlay;
     std::unique_ptr<VersionCheck> versionCheck;

@@ -35,4 +35,8 @@ public:
     virtual void redo() = 0;
     /** The browser is being opened: the favourites may have changed in another instance. */
     virtual void reloadFavourites() = 0;
+    /** A slot of the A/B comparison was chosen (0 for A, 1 for B): switch to it unless it is active. */
+    virtual void slotSelected (int slot) = 0;
+    /** Copy the active slot's sound into the other slot. */
+    virtual void copySlot() = 0;
 };
