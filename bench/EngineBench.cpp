@@ -11,6 +11,7 @@
 #endif
 
 #include <cmath>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -165,6 +166,17 @@ void Kernel_Default (benchmark::State& state)
     runKernel (state, {});
 }
 BENCHMARK (Kernel_Default);
+
+/** The defaults with a NaN in every block: the guard's clean-up path. */
+void Kernel_DefaultNaNEveryBlock (benchmark::State& state)
+{
+    KernelRig rig ({});
+    rig.inLeft[100] = std::numeric_limits<float>::quiet_NaN();
+    for (auto _ : state)
+        rig.process();
+    addRealtimeCounter (state);
+}
+BENCHMARK (Kernel_DefaultNaNEveryBlock);
 
 void Kernel_FullModulation (benchmark::State& state)
 {
