@@ -13,16 +13,41 @@ namespace
 constexpr int magicNumber = (int) juce::ByteOrder::makeInt ('P', 'R', 'O', 'P');
 constexpr int magicNumberCompressed = (int) juce::ByteOrder::makeInt ('C', 'P', 'R', 'P');
 
+/** A zero-terminated string; false when its bytes are not UTF-8, which our
+    writer never produces and which would not read back as written. */
+bool readText (juce::InputStream& in, juce::String& text)
+{
+    juce::MemoryOutputStream bytes;
+
+    while (!in.isExhausted())
+    {
+        const auto byte = in.readByte();
+        if (byte == 0)
+            break;
+        bytes.writeByte (byte);
+    }
+
+    const auto* data = static_cast<const char*> (bytes.getData());
+    const auto size = static_cast<int> (bytes.getDataSize());
+
+    if (!juce::CharPointer_UTF8::isValidString (data, size))
+        return false;
+
+    text = juce::String::fromUTF8 (data, size);
+    return true;
+}
+
 juce::StringPairArray readPairs (juce::InputStream& in)
 {
     juce::StringPairArray values (false);
 
     for (auto count = in.readInt(); --count >= 0 && !in.isExhausted();)
     {
-        const auto key = in.readString();
-        const auto value = in.readString();
+        juce::String key, value;
+        const bool keyRead = readText (in, key);
+        const bool valueRead = readText (in, value);
 
-        if (key.isNotEmpty())
+        if (keyRead && valueRead && key.isNotEmpty())
             values.set (key, value);
     }
 

@@ -130,6 +130,35 @@ TEST_F (FavouritesTest, EveryLayoutTheFrameworkWritesReadsBack)
     }
 }
 
+TEST (SettingsFileBytes, PairsThatAreNotUtf8AreSkippedAndTheRestReadBackAsWritten)
+{
+    // Found by fuzzing: a key whose bytes are not UTF-8 did not read back as
+    // it was written. Our writer never writes such a pair; it is skipped.
+    juce::MemoryOutputStream out;
+    out.write ("PROP", 4);
+    out.writeInt (3);
+    const auto pair = [&out] (const std::string& key, const std::string& value)
+    {
+        out.write (key.data(), key.size());
+        out.writeByte (0);
+        out.write (value.data(), value.size());
+        out.writeByte (0);
+    };
+    pair ("\x9a" "avorites", "FACTORY/LOW PASS\n");
+    pair ("spectrum", "0");
+    pair ("favorites", "\xe1\xa0q");
+
+    const auto values = SettingsFile::decode (out.getData(), out.getDataSize());
+    EXPECT_EQ (values.size(), 1);
+    EXPECT_EQ (values["spectrum"], "0");
+
+    juce::StringPairArray written (false);
+    written.set ("favorites", juce::String::fromUTF8 ("FACTORY/CAF\xc3\x89\nUSER/\xf0\x9f\x8e\xb5\n"));
+    written.set ("spectrum", "1");
+    const auto bytes = SettingsFile::encode (written);
+    EXPECT_EQ (SettingsFile::decode (bytes.getData(), bytes.getSize()), written);
+}
+
 TEST_F (FavouritesTest, ASettingsFileThatIsNoSmallWellFormedFileReadsAsEmptyAndIsReplacedOnTheNextWrite)
 {
     const auto file = SettingsFile::locate();

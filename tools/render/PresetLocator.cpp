@@ -1,14 +1,20 @@
 #include "PresetLocator.h"
 
 #include "OrvaleRenderData.h"
+#include "presets/FileAccess.h"
+#include "presets/XmlReader.h"
 
 namespace
 {
 const juce::String presetExtension = ".ftprs";
 
-std::optional<juce::MemoryBlock> fromDocument (const juce::String& presetName, const juce::String& text)
+/** Preset files are as large as this at most; the plug-in skips larger ones too. */
+constexpr size_t maximumPresetFileSize = 1024 * 1024;
+
+std::optional<juce::MemoryBlock> fromDocument (const juce::String& presetName, const juce::MemoryBlock& bytes)
 {
-    const auto root = juce::XmlDocument::parse (text);
+    // A preset file is outside input: the same reader as the plug-in's.
+    const auto root = XmlReader::parse (static_cast<const char*> (bytes.getData()), bytes.getSize());
     if (root == nullptr)
         return std::nullopt;
     return PresetLocator::makeStateChunk (presetName, root->getFirstChildElement());
@@ -32,8 +38,12 @@ std::optional<juce::MemoryBlock> findFactoryPreset (const juce::String& upperNam
             continue;
 
         std::unique_ptr<juce::InputStream> stream (archive.createStreamForEntry (i));
+        juce::MemoryBlock bytes;
         if (stream != nullptr)
-            return fromDocument (name, stream->readEntireStreamAsString());
+        {
+            stream->readIntoMemoryBlock (bytes);
+            return fromDocument (name, bytes);
+        }
     }
     return std::nullopt;
 }
@@ -51,8 +61,9 @@ std::optional<juce::MemoryBlock> findUserPreset (const juce::String& upperName)
             continue;
 
         const auto name = fileName.dropLastCharacters (presetExtension.length()).toUpperCase();
-        if (name == upperName)
-            return fromDocument (name, file.loadFileAsString());
+        juce::MemoryBlock bytes;
+        if (name == upperName && FileAccess::readRegularFile (file, maximumPresetFileSize, bytes))
+            return fromDocument (name, bytes);
     }
     return std::nullopt;
 }
