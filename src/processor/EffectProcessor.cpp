@@ -44,7 +44,34 @@ EffectProcessor::EffectProcessor (std::unique_ptr<FilterDSPKernel> kernelToUse, 
 void EffectProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
     PluginProcessor::prepareToPlay (sampleRate, maximumExpectedSamplesPerBlock);
+    runner.prepare (sampleRate);
+    setLatencySamples (runner.getLatency (runner.isHighQuality()));
     spectrumTap.prepare (sampleRate);
+}
+
+void EffectProcessor::setHighQuality (bool on)
+{
+    runner.setHighQuality (on);
+    // The same figure before and after the first prepare: the delay does not depend on the rate.
+    setLatencySamples (runner.getLatency (on));
+}
+
+void EffectProcessor::addToState (juce::ValueTree& state)
+{
+    PluginProcessor::addToState (state);
+    if (isHighQuality())
+        state.setProperty (highQualityAttribute, true, nullptr);
+    else
+        state.removeProperty (highQualityAttribute, nullptr);
+}
+
+void EffectProcessor::readFromState (const juce::XmlElement& xml)
+{
+    PluginProcessor::readFromState (xml);
+    setHighQuality (xml.getBoolAttribute (highQualityAttribute, false));
+    // The live tree took the attribute with the rest of the chunk; the setting
+    // lives in the runner, so presets and snapshots of the tree never carry it.
+    valueTreeState.state.removeProperty (highQualityAttribute, nullptr);
 }
 
 EffectProcessor::~EffectProcessor() = default;
@@ -92,7 +119,7 @@ void EffectProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
         pointAt (outputChannelPointers, false, buffer, offset);
 
         for (int bus = 0; bus < getBusCount (false); ++bus)
-            filterKernel.process (static_cast<uint64_t> (length));
+            runner.process (static_cast<uint64_t> (length), static_cast<uint64_t> (offset));
 
         if (!outputChannelPointers.empty())
             spectrumTap.outputWritten (outputChannelPointers[0].get(),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/FilterDSPKernel.h"
+#include "dsp/KernelRunner.h"
 #include "processor/PluginProcessor.h"
 #include "processor/AnalyserTap.h"
 
@@ -40,6 +41,23 @@ public:
     /** The filter's input and output for the pad's spectrum; copies only while a reader is attached. */
     AnalyserTap& getAnalyserTap() noexcept { return spectrumTap; }
 
+    /** The HQ mode (see KernelRunner): oversampled saturation and the same
+        output at any host block size, at the cost of getLatencySamples()
+        samples of delay, which the host is told of at once. A setting of the
+        instance, off by default: kept in the host's state, never in a preset or
+        the undo history, and not a host parameter. Message thread (or the
+        thread a host restores states on). */
+    void setHighQuality (bool on);
+    bool isHighQuality() const noexcept { return runner.isHighQuality(); }
+
+    /** Writes "HighQuality" into the state's root while HQ is on (a chunk with HQ off is as before). */
+    void addToState (juce::ValueTree& state) override;
+    /** HQ follows the restored chunk's "HighQuality"; a chunk without it turns HQ off. */
+    void readFromState (const juce::XmlElement& xml) override;
+
+    /** The attribute of the state's root element that holds the HQ setting. */
+    static constexpr const char* highQualityAttribute = "HighQuality";
+
     /** Per input bus, the channel pointers of the piece being processed. */
     std::vector<std::unique_ptr<float*[]>> inputChannelPointers;
     /** Per output bus, the channel pointers of the piece being processed. */
@@ -50,5 +68,6 @@ private:
                   int offset);
 
     FilterDSPKernel& filterKernel;
+    KernelRunner runner {filterKernel};
     AnalyserTap spectrumTap;
 };
