@@ -203,8 +203,12 @@ void OfflineRenderer::render (juce::AudioBuffer<float>& audio, const juce::Audio
     // Settle: parameter glides last 20 ms; a tenth of a second of silence covers them.
     playHead.setPlaying (false);
     playHead.setPositionInSamples (0);
-    for (int done = 0; done < (int) (0.1 * rate); done += blockSize)
+    // The same number of samples at any block size (the last block is cut
+    // short), so renders at different block sizes share one timeline.
+    const int settleLength = (int) (0.1 * rate);
+    for (int done = 0; done < settleLength; done += blockSize)
     {
+        block.setSize (bufferChannels, juce::jmin (blockSize, settleLength - done), false, false, true);
         block.clear();
         plugin->processBlock (block, midi);
         midi.clear();
