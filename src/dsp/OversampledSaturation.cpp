@@ -1,6 +1,6 @@
 #include "dsp/OversampledSaturation.h"
 
-#include "dsp/VectorOps.h"
+#include "dsp/OversamplingRuns.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,13 +12,13 @@ namespace
 {
 /** Filter lengths, host rate to 2x first. All odd, so every filter delays by a
     whole number of its own samples. */
-constexpr int stageLengths[OversampledSaturation::numStages] = {121, 19, 15};
+constexpr int stageLengths[OversampledSaturation::numStages] = {101, 19, 15};
 
 /** The first stage's cutoff in fractions of the 2x rate: the middle of its
     transition band, from 0.45 to 0.52 x the host rate. */
 constexpr double firstCutoff = (0.45 + 0.52) / 4.0;
 /** Stop-band attenuations in dB the Kaiser windows are chosen for. */
-constexpr double firstAttenuation = 70.0;
+constexpr double firstAttenuation = 60.0;
 constexpr double halfBandAttenuation = 80.0;
 
 /** The zeroth-order modified Bessel function of the first kind (its power series). */
@@ -155,7 +155,7 @@ void OversampledSaturation::prepare()
     {
         for (int s = 0; s < numStages; ++s)
         {
-            const size_t length = (size_t) stages[(size_t) s].history + (pieceSize << s);
+            const size_t length = (size_t) stages[(size_t) s].history + (pieceSize << s) + OversamplingRuns::slack;
             channel.stages[(size_t) s].upInput.assign (length, 0.0f);
             channel.stages[(size_t) s].downEven.assign (length, 0.0f);
             channel.stages[(size_t) s].downOdd.assign (length, 0.0f);
@@ -163,8 +163,9 @@ void OversampledSaturation::prepare()
         channel.top.assign ((size_t) alignment + (pieceSize << numStages), 0.0f);
         channel.dry.assign ((size_t) getLatency() + pieceSize, 0.0f);
     }
-    scratchEven.assign (pieceSize << (numStages - 1), 0.0f);
-    scratchOdd.assign (pieceSize << (numStages - 1), 0.0f);
+    scratchEven.assign ((pieceSize << (numStages - 1)) + OversamplingRuns::slack, 0.0f);
+    scratchOdd.assign ((pieceSize << (numStages - 1)) + OversamplingRuns::slack, 0.0f);
+    scratchOut.assign (pieceSize + OversamplingRuns::slack, 0.0f);
 }
 
 void OversampledSaturation::reset() noexcept
@@ -199,34 +200,7 @@ void OversampledSaturation::process (float* wet, float* dry, uint64_t numSamples
 void OversampledSaturation::correlate (float* out, const float* newest, const Phase& phase, uint64_t count,
                                        bool accumulate) noexcept
 {
-    const float* taps = phase.taps.data();
-    const size_t numTaps = phase.taps.size();
-    const float* base = newest - phase.first;
-
-    // Eight outputs at a time, each tap applied to all of them: the inner loop
-    // runs across neighbouring outputs, which the compiler turns into vectors.
-    constexpr uint64_t width = 8;
-    uint64_t m = 0;
-    for (; m + width <= count; m += width)
-    {
-        float sum[width] = {};
-        for (size_t j = 0; j < numTaps; ++j)
-        {
-            const float t = taps[j];
-            const float* x = base + m - j;
-            for (uint64_t l = 0; l < width; ++l)
-                sum[l] += t * x[l];
-        }
-        for (uint64_t l = 0; l < width; ++l)
-            out[m + l] = accumulate ? out[m + l] + sum[l] : sum[l];
-    }
-    for (; m < count; ++m)
-    {
-        float sum = 0.0f;
-        for (size_t j = 0; j < numTaps; ++j)
-            sum += taps[j] * base[m - j];
-        out[m] = accumulate ? out[m] + sum : sum;
-    }
+    OversamplingRuns::correlate (out, newest - phase.first, phase.taps.data(), phase.taps.size(), count, accumulate);
 }
 
 void OversampledSaturation::processPiece (float* wet, float* dry, uint64_t n, ChannelState& state) noexcept
@@ -247,16 +221,12 @@ void OversampledSaturation::processPiece (float* wet, float* dry, uint64_t n, Ch
         float* next = s + 1 < numStages
                           ? state.stages[(size_t) s + 1].upInput.data() + stages[(size_t) s + 1].history
                           : state.top.data() + alignment;
-        for (uint64_t m = 0; m < length; ++m)
-        {
-            next[2 * m] = scratchEven[m];
-            next[2 * m + 1] = scratchOdd[m];
-        }
+        OversamplingRuns::interleave (next, scratchEven.data(), scratchOdd.data(), length);
         std::memmove (buffer.data(), buffer.data() + length, (size_t) stage.history * sizeof (float));
     }
 
     const uint64_t topLength = n << numStages;
-    VectorOps::tanh (state.top.data() + alignment, state.top.data() + alignment, topLength);
+    OversamplingRuns::tanh (state.top.data() + alignment, state.top.data() + alignment, topLength);
 
     // Down: the top run, read `alignment` samples late, halves its rate stage by stage.
     const float* source = state.top.data();
@@ -267,13 +237,10 @@ void OversampledSaturation::processPiece (float* wet, float* dry, uint64_t n, Ch
         const uint64_t length = n << s;
         float* even = stageState.downEven.data() + stage.history;
         float* odd = stageState.downOdd.data() + stage.history;
-        for (uint64_t i = 0; i < length; ++i)
-        {
-            even[i] = source[2 * i];
-            odd[i] = source[2 * i + 1];
-        }
+        OversamplingRuns::deinterleave (even, odd, source, length);
 
-        float* out = s > 0 ? scratchEven.data() : wet;
+        // The last stage writes beside wet, not into it: the vector loop may run past its end.
+        float* out = s > 0 ? scratchEven.data() : scratchOut.data();
         correlate (out, odd, stage.downFromOdd, length, false);
         correlate (out, even, stage.downFromEven, length, true);
 
@@ -284,6 +251,7 @@ void OversampledSaturation::processPiece (float* wet, float* dry, uint64_t n, Ch
         source = out;
     }
     std::memmove (state.top.data(), state.top.data() + topLength, (size_t) alignment * sizeof (float));
+    std::memcpy (wet, scratchOut.data(), n * sizeof (float));
 
     const auto delay = (size_t) getLatency();
     if (dry != nullptr)

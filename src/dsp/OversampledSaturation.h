@@ -13,7 +13,7 @@ namespace OrvaleDSP
 
     Three stages of 2x up- and down-sampling with linear-phase FIR filters: the
     first (host rate to 2x) a Kaiser-windowed lowpass flat to 0.45 x the host
-    rate and at least 60 dB down from 0.52 x (so a 5 kHz tone's fifth harmonic,
+    rate and about 50 dB down from 0.52 x, 60 dB beyond (so a 5 kHz tone's fifth harmonic,
     25 kHz, is gone before it can fold back at 44.1 or 48 kHz); the other two
     half-band filters, whose wide transitions need few taps. The same design
     at every rate, so the delay in host samples is a constant: `latency`. The
@@ -40,7 +40,8 @@ public:
     /** Clears the filters' memory and the dry delay (silence in, silence out). */
     void reset() noexcept;
 
-    /** wet[i] = tanh (wet[i]) at eight times the rate, delayed by `latency`;
+    /** wet[i] = tanh (wet[i]) at eight times the rate (a rational form of tanh,
+        see OversamplingRuns::tanh), delayed by `latency`;
         dry[i] delayed by `latency` too (dry may be null). In place, any length. */
     void process (float* wet, float* dry, uint64_t numSamples, int channel) noexcept;
 
@@ -92,7 +93,7 @@ private:
     std::array<std::vector<float>, numStages> stageFilters;
     std::array<Stage, numStages> stages;
     std::array<ChannelState, maxChannels> channels;
-    std::vector<float> scratchEven, scratchOdd;
+    std::vector<float> scratchEven, scratchOdd, scratchOut;
     int alignment = 0;
 };
 } // namespace OrvaleDSP

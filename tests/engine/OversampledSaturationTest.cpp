@@ -1,5 +1,6 @@
 #include "dsp/OrvaleFilterDSPKernel.h"
 #include "dsp/OversampledSaturation.h"
+#include "dsp/OversamplingRuns.h"
 #include "params/OrvaleFilterParameterList.h"
 
 #include "DspTestSignals.h"
@@ -94,6 +95,34 @@ TEST (OversampledSaturation, ThePassbandIsFlatWithinATenthOfADecibelTo18kHz)
         if (hz > 18000.0)
             break;
         EXPECT_NEAR (20.0 * std::log10 (response[k] / 0.01), 0.0, 0.1) << hz << " Hz";
+    }
+}
+
+TEST (OversampledSaturation, ItsTanhIsWithinAFewFloatStepsOfTheLibrarysOddAndRising)
+{
+    // Every float step from -12 to 12 around zero, coarser further out, odd lengths for the tails.
+    std::vector<float> x;
+    for (float v = -12.0f; v <= 12.0f; v += 1.0f / 4096.0f)
+        x.push_back (v);
+    for (float v : {-1e30f, -30.0f, -9.0f, 9.0f, 30.0f, 1e30f, 1e-30f, -1e-30f, 0.0f})
+        x.push_back (v);
+    std::vector<float> y (x.size());
+    OrvaleDSP::OversamplingRuns::tanh (y.data(), x.data(), x.size());
+
+    for (size_t i = 0; i < x.size(); ++i)
+    {
+        ASSERT_NEAR (y[i], std::tanh ((double) x[i]), 3.5e-7) << "tanh (" << x[i] << ")";
+        ASSERT_LE (std::abs (y[i]), 1.0f);
+    }
+    std::vector<float> negated (x.size()), yNegated (x.size());
+    for (size_t i = 0; i < x.size(); ++i)
+        negated[i] = -x[i];
+    OrvaleDSP::OversamplingRuns::tanh (yNegated.data(), negated.data(), x.size());
+    for (size_t i = 0; i + 1 < x.size() - 9; ++i)
+    {
+        ASSERT_EQ (yNegated[i], -y[i]) << x[i];
+        // Rising everywhere, to within the last float step below 1.
+        ASSERT_LE (y[i], y[i + 1] + 6e-8f) << "between " << x[i] << " and " << x[i + 1];
     }
 }
 
