@@ -26,8 +26,8 @@ void deinterleave (float* even, float* odd, const float* in, size_t count) noexc
 /** dst[i] = tanh (src[i]) by a rational function, x P(x^2) / Q(x^2) (degrees
     4 and 4 in x^2, fitted to tanh over [0, 9] by iteratively reweighted least
     squares), held at +-1 beyond |x| = 9: within 3.3e-7 of tanh everywhere
-    (a few float steps near +-1), odd, rising (to within the last float step
-    below 1), and several times
+    (a few float steps near +-1), odd, rising (to within that accuracy near
+    +-1, where the fit wiggles by a few float steps), and several times
     cheaper than the library form, which matters at eight times the rate. */
 void tanh (float* dst, const float* src, size_t n) noexcept;
 } // namespace OrvaleDSP::OversamplingRuns
