@@ -39,6 +39,9 @@ EffectProcessor::EffectProcessor (std::unique_ptr<FilterDSPKernel> kernelToUse, 
         filterKernel.outputs[j] = outputChannelPointers[j].get();
 
     filterKernel.inputTap = &spectrumTap;
+
+    bypassDelay.setSize (channelsPerBus, std::max (1, runner.getLatency (true)));
+    bypassDelay.clear();
 }
 
 void EffectProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
@@ -125,4 +128,42 @@ void EffectProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
             spectrumTap.outputWritten (outputChannelPointers[0].get(),
                                        std::min (filterKernel.getNumChannels(), channelsPerBus), length);
     }
+}
+
+void EffectProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    const int numSamples = buffer.getNumSamples();
+    const int mainChannels = getMainBusNumInputChannels();
+
+    for (int channel = mainChannels; channel < std::min (getTotalNumOutputChannels(), buffer.getNumChannels()); ++channel)
+        buffer.clear (channel, 0, numSamples);
+
+    const int latency = getLatencySamples();
+    if (latency != bypassDelayLength)
+    {
+        // A new delay starts from silence.
+        bypassDelay.clear();
+        bypassDelayLength = std::min (latency, bypassDelay.getNumSamples());
+        bypassPosition = 0;
+    }
+    if (bypassDelayLength <= 0)
+        return;
+
+    const int channels = std::min ({mainChannels, buffer.getNumChannels(), bypassDelay.getNumChannels()});
+    int position = bypassPosition;
+    for (int channel = 0; channel < channels; ++channel)
+    {
+        float* samples = buffer.getWritePointer (channel);
+        float* line = bypassDelay.getWritePointer (channel);
+        position = bypassPosition;
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const float delayed = line[position];
+            line[position] = samples[i];
+            samples[i] = delayed;
+            if (++position == bypassDelayLength)
+                position = 0;
+        }
+    }
+    bypassPosition = position;
 }

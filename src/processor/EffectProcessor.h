@@ -38,6 +38,12 @@ public:
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
     using PluginProcessor::processBlock;
 
+    /** The host's bypass: the input passes untouched, delayed by the latency the
+        host was told of (none unless HQ is on), so bypassing keeps the track in
+        time. Audio thread; allocates nothing. */
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
+    using PluginProcessor::processBlockBypassed;
+
     /** The filter's input and output for the pad's spectrum; copies only while a reader is attached. */
     AnalyserTap& getAnalyserTap() noexcept { return spectrumTap; }
 
@@ -69,5 +75,9 @@ private:
 
     FilterDSPKernel& filterKernel;
     KernelRunner runner {filterKernel};
+    /** The bypassed input's delay line, one row per main channel, as long as the HQ latency. */
+    juce::AudioBuffer<float> bypassDelay;
+    int bypassDelayLength = 0;
+    int bypassPosition = 0;
     AnalyserTap spectrumTap;
 };

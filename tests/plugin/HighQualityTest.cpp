@@ -260,3 +260,59 @@ TEST_F (HighQualityTest, ThePadsHqSwitchSetsTheProcessorAndFollowsARestoredState
     EXPECT_LE (hqSwitch.getRight(), spectrum.getX());
     EXPECT_GT (hqSwitch.getWidth(), 0);
 }
+
+TEST_F (HighQualityTest, BypassedBlocksKeepTheReportedDelay)
+{
+    FilterProcessor processor;
+    processor.prepareToPlay (44100.0, 512);
+    juce::MidiBuffer midi;
+
+    auto bypassImpulse = [&] (int blockSize)
+    {
+        std::vector<float> out;
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        for (int start = 0; start < 2048; start += blockSize)
+        {
+            buffer.clear();
+            if (start <= 100 && 100 < start + blockSize)
+                buffer.setSample (0, 100 - start, 1.0f);
+            processor.processBlockBypassed (buffer, midi);
+            out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + blockSize);
+        }
+        return out;
+    };
+
+    // HQ off: untouched, as before.
+    auto out = bypassImpulse (512);
+    EXPECT_EQ (out[100], 1.0f);
+
+    processor.setHighQuality (true);
+    for (int block : {512, 37})
+    {
+        out = bypassImpulse (block);
+        for (size_t i = 0; i < out.size(); ++i)
+            ASSERT_EQ (out[i], i == 100u + (size_t) expectedLatency ? 1.0f : 0.0f) << "block " << block << ", sample " << i;
+    }
+}
+
+TEST_F (HighQualityTest, EveryRateAndBlockSizeStaysFiniteAndAudible)
+{
+    for (double rate : {22050.0, 44100.0, 192000.0})
+        for (int block : {1, 8192})
+        {
+            FilterProcessor processor;
+            processor.setHighQuality (true);
+            processor.prepareToPlay (rate, block);
+            processor.valueTreeState.getParameter ("InputGain")->setValueNotifyingHost (1.0f);
+            processor.valueTreeState.getParameter ("Resonance")->setValueNotifyingHost (1.0f);
+            const auto out = renderNoise (processor, block, 20000);
+            float peak = 0.0f;
+            for (float v : out)
+            {
+                ASSERT_TRUE (std::isfinite (v)) << rate << " Hz, blocks of " << block;
+                peak = std::max (peak, std::abs (v));
+            }
+            EXPECT_GT (peak, 0.1f) << rate << " Hz, blocks of " << block;
+            EXPECT_LE (peak, 4.0f) << rate << " Hz, blocks of " << block;
+        }
+}
