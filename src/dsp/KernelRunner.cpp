@@ -24,6 +24,8 @@ void KernelRunner::prepare (double rate)
     fadeLength = std::max<uint64_t> (1, (uint64_t) std::lround (0.01 * sampleRate));
     phase = Phase::steady;
     phasePosition = 0;
+    // A prepare starts the stream anew: the oversampling filters too.
+    kernel.setOversampledSaturation (false);
     switchMode (requested.load (std::memory_order_relaxed));
     clearGrid();
 }
