@@ -1,5 +1,6 @@
 #include "dsp/BiquadCoefficients.h"
 #include "dsp/BiquadFilter.h"
+#include "dsp/KernelRunner.h"
 #include "dsp/Lfo.h"
 #include "dsp/OrvaleFilterDSPKernel.h"
 #include "params/OrvaleFilterParameterList.h"
@@ -152,6 +153,36 @@ void runKernel (benchmark::State& state, const Settings& settings)
     addRealtimeCounter (state);
 }
 
+/** The kernel driven through the processor's runner: the exact mode passes
+    blocks straight through; HQ runs the kernel on its 256-sample grid behind
+    a FIFO with the saturation at eight times the rate. */
+struct RunnerRig : KernelRig
+{
+    KernelRunner runner {kernel};
+
+    RunnerRig (const Settings& settings, bool highQuality)
+        : KernelRig (settings)
+    {
+        runner.setHighQuality (highQuality);
+        runner.prepare (rate);
+    }
+
+    void process()
+    {
+        runner.process (blockSize);
+        benchmark::DoNotOptimize (outLeft.data());
+        benchmark::ClobberMemory();
+    }
+};
+
+void runHighQuality (benchmark::State& state, const Settings& settings)
+{
+    RunnerRig rig (settings, true);
+    for (auto _ : state)
+        rig.process();
+    addRealtimeCounter (state);
+}
+
 /** Envelope and LFO moving the cutoff every sample, resonance, 80 % wet. */
 Settings fullModulation (bool doubleFilter)
 {
@@ -183,6 +214,20 @@ void Kernel_FullModulation (benchmark::State& state)
     runKernel (state, fullModulation (false));
 }
 BENCHMARK (Kernel_FullModulation);
+
+/** HQ at a fresh instance's settings. */
+void Kernel_HqDefault (benchmark::State& state)
+{
+    runHighQuality (state, {});
+}
+BENCHMARK (Kernel_HqDefault);
+
+/** HQ with the envelope and LFO moving the cutoff, resonance, 80 % wet. */
+void Kernel_HqFullModulation (benchmark::State& state)
+{
+    runHighQuality (state, fullModulation (false));
+}
+BENCHMARK (Kernel_HqFullModulation);
 
 void Kernel_FullModulationDouble (benchmark::State& state)
 {

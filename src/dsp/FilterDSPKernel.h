@@ -36,6 +36,14 @@ public:
     /** The flag behind isKeyActive(), for displays that poll it. */
     const std::atomic<bool>& getKeyActiveFlag() const noexcept { return keyActive; }
 
+    /** Runs the kernel's saturation oversampled, with the dry signal delayed
+        to match, from the next block on; kernels without one ignore it. Audio
+        thread, between blocks. */
+    virtual void setOversampledSaturation (bool on) noexcept { (void) on; }
+    virtual bool isSaturationOversampled() const noexcept { return false; }
+    /** The delay, in samples at any rate, that the oversampled saturation adds; 0 without one. */
+    virtual int getOversampledSaturationLatency() const noexcept { return 0; }
+
 protected:
     std::atomic<bool> keyActive {false};
 };

@@ -350,13 +350,18 @@ void OrvaleFilterDSPKernel::process (uint64_t numSamples)
     for (int c = 0; c < channels; ++c)
     {
         float* wet = wetBuffers[(size_t) c].data();
+        // Oversampled, the saturation runs even at 0 % (its filters stay
+        // current) and delays the dry signal by as much as the wet one.
+        if (oversampledSaturation)
+            saturation.process (wet, dryBuffers[(size_t) c].data(), n, c);
         if (dryOnly)
         {
             wet = dryBuffers[(size_t) c].data();
         }
         else
         {
-            VectorOps::tanh (wet, wet, n);
+            if (!oversampledSaturation)
+                VectorOps::tanh (wet, wet, n);
             outputGain.process (wet, n, GainParameters {0.0f, outputGainDb});
             dryWet.mix (dryBuffers[(size_t) c].data(), wet, n, mixPercent);
         }
@@ -373,6 +378,20 @@ void OrvaleFilterDSPKernel::process (uint64_t numSamples)
 
     if (channels > 0)
         publishModulation (n);
+}
+
+void OrvaleFilterDSPKernel::setOversampledSaturation (bool on) noexcept
+{
+    // Switched on, the filters start from silence rather than from what they
+    // held when the mode was last left.
+    if (on && !oversampledSaturation)
+        saturation.reset();
+    oversampledSaturation = on;
+}
+
+int OrvaleFilterDSPKernel::getOversampledSaturationLatency() const noexcept
+{
+    return OversampledSaturation::getLatency();
 }
 
 bool OrvaleFilterDSPKernel::findKey (const float* keyChannels[maxChannels], int channels) const noexcept

@@ -6,6 +6,7 @@
 #include "dsp/FilterDSPKernel.h"
 #include "dsp/Gain.h"
 #include "dsp/Lfo.h"
+#include "dsp/OversampledSaturation.h"
 #include "dsp/ParameterBufferList.h"
 #include "dsp/PeakMeter.h"
 #include "params/OrvaleFilterParameterList.h"
@@ -68,6 +69,14 @@ public:
 
     /** Resets both filters, which leaves their memory alone (see BiquadFilter). */
     void reset() override;
+
+    /** Runs the saturation at eight times the rate (see OversampledSaturation)
+        instead of the plain tanh, with the dry signal delayed to match. Off by
+        default; switching on clears the oversampling filters. Audio thread,
+        between blocks. */
+    void setOversampledSaturation (bool on) noexcept override;
+    bool isSaturationOversampled() const noexcept override { return oversampledSaturation; }
+    int getOversampledSaturationLatency() const noexcept override;
 
     /** Keeps random patches musical: resonance within -10 ... +3 dB and the mix
         within 50 ... 100 %; other values pass unchanged. Message thread. */
@@ -134,6 +143,9 @@ private:
     WorkBuffers keyBuffers;
     /** One sub-block of a linked two-channel key (see process). */
     float linkedKeyBuffer[subBlockSize] = {};
+
+    OrvaleDSP::OversampledSaturation saturation;
+    bool oversampledSaturation = false;
 
     int preparedChannels = 0;
     bool blocksPrepared = false;

@@ -39,12 +39,42 @@ EffectProcessor::EffectProcessor (std::unique_ptr<FilterDSPKernel> kernelToUse, 
         filterKernel.outputs[j] = outputChannelPointers[j].get();
 
     filterKernel.inputTap = &spectrumTap;
+
+    bypassDelay.setSize (channelsPerBus, std::max (1, runner.getLatency (true)));
+    bypassDelay.clear();
 }
 
 void EffectProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
     PluginProcessor::prepareToPlay (sampleRate, maximumExpectedSamplesPerBlock);
+    runner.prepare (sampleRate);
+    setLatencySamples (runner.getLatency (runner.isHighQuality()));
     spectrumTap.prepare (sampleRate);
+}
+
+void EffectProcessor::setHighQuality (bool on)
+{
+    runner.setHighQuality (on);
+    // The same figure before and after the first prepare: the delay does not depend on the rate.
+    setLatencySamples (runner.getLatency (on));
+}
+
+void EffectProcessor::addToState (juce::ValueTree& state)
+{
+    PluginProcessor::addToState (state);
+    if (isHighQuality())
+        state.setProperty (highQualityAttribute, true, nullptr);
+    else
+        state.removeProperty (highQualityAttribute, nullptr);
+}
+
+void EffectProcessor::readFromState (const juce::XmlElement& xml)
+{
+    PluginProcessor::readFromState (xml);
+    setHighQuality (xml.getBoolAttribute (highQualityAttribute, false));
+    // The live tree took the attribute with the rest of the chunk; the setting
+    // lives in the runner, so presets and snapshots of the tree never carry it.
+    valueTreeState.state.removeProperty (highQualityAttribute, nullptr);
 }
 
 EffectProcessor::~EffectProcessor() = default;
@@ -92,10 +122,48 @@ void EffectProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
         pointAt (outputChannelPointers, false, buffer, offset);
 
         for (int bus = 0; bus < getBusCount (false); ++bus)
-            filterKernel.process (static_cast<uint64_t> (length));
+            runner.process (static_cast<uint64_t> (length), static_cast<uint64_t> (offset));
 
         if (!outputChannelPointers.empty())
             spectrumTap.outputWritten (outputChannelPointers[0].get(),
                                        std::min (filterKernel.getNumChannels(), channelsPerBus), length);
     }
+}
+
+void EffectProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    const int numSamples = buffer.getNumSamples();
+    const int mainChannels = getMainBusNumInputChannels();
+
+    for (int channel = mainChannels; channel < std::min (getTotalNumOutputChannels(), buffer.getNumChannels()); ++channel)
+        buffer.clear (channel, 0, numSamples);
+
+    const int latency = getLatencySamples();
+    if (latency != bypassDelayLength)
+    {
+        // A new delay starts from silence.
+        bypassDelay.clear();
+        bypassDelayLength = std::min (latency, bypassDelay.getNumSamples());
+        bypassPosition = 0;
+    }
+    if (bypassDelayLength <= 0)
+        return;
+
+    const int channels = std::min ({mainChannels, buffer.getNumChannels(), bypassDelay.getNumChannels()});
+    int position = bypassPosition;
+    for (int channel = 0; channel < channels; ++channel)
+    {
+        float* samples = buffer.getWritePointer (channel);
+        float* line = bypassDelay.getWritePointer (channel);
+        position = bypassPosition;
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const float delayed = line[position];
+            line[position] = samples[i];
+            samples[i] = delayed;
+            if (++position == bypassDelayLength)
+                position = 0;
+        }
+    }
+    bypassPosition = position;
 }

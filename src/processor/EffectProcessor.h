@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/FilterDSPKernel.h"
+#include "dsp/KernelRunner.h"
 #include "processor/PluginProcessor.h"
 #include "processor/AnalyserTap.h"
 
@@ -37,8 +38,31 @@ public:
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
     using PluginProcessor::processBlock;
 
+    /** The host's bypass: the input passes untouched, delayed by the latency the
+        host was told of (none unless HQ is on), so bypassing keeps the track in
+        time. Audio thread; allocates nothing. */
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
+    using PluginProcessor::processBlockBypassed;
+
     /** The filter's input and output for the pad's spectrum; copies only while a reader is attached. */
     AnalyserTap& getAnalyserTap() noexcept { return spectrumTap; }
+
+    /** The HQ mode (see KernelRunner): oversampled saturation and the same
+        output at any host block size, at the cost of getLatencySamples()
+        samples of delay, which the host is told of at once. A setting of the
+        instance, off by default: kept in the host's state, never in a preset or
+        the undo history, and not a host parameter. Message thread (or the
+        thread a host restores states on). */
+    void setHighQuality (bool on);
+    bool isHighQuality() const noexcept { return runner.isHighQuality(); }
+
+    /** Writes "HighQuality" into the state's root while HQ is on (a chunk with HQ off is as before). */
+    void addToState (juce::ValueTree& state) override;
+    /** HQ follows the restored chunk's "HighQuality"; a chunk without it turns HQ off. */
+    void readFromState (const juce::XmlElement& xml) override;
+
+    /** The attribute of the state's root element that holds the HQ setting. */
+    static constexpr const char* highQualityAttribute = "HighQuality";
 
     /** Per input bus, the channel pointers of the piece being processed. */
     std::vector<std::unique_ptr<float*[]>> inputChannelPointers;
@@ -50,5 +74,10 @@ private:
                   int offset);
 
     FilterDSPKernel& filterKernel;
+    KernelRunner runner {filterKernel};
+    /** The bypassed input's delay line, one row per main channel, as long as the HQ latency. */
+    juce::AudioBuffer<float> bypassDelay;
+    int bypassDelayLength = 0;
+    int bypassPosition = 0;
     AnalyserTap spectrumTap;
 };

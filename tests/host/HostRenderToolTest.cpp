@@ -241,6 +241,10 @@ TEST (HostRenderTool, BadArgumentsFailWithOneLine)
         {"--key"},
         {"--key", "/nonexistent/key.wav", outPath},
         {"--key", keyAt44k.getFile().getFullPathName(), outPath},
+        {"--block", "0", outPath},
+        {"--block", "many", outPath},
+        {"--block", "99999999999", outPath},
+        {"--block"},
     };
     for (const auto& args : cases)
     {
@@ -265,4 +269,49 @@ TEST (HostRenderTool, BadArgumentsFailWithOneLine)
     EXPECT_EQ (number.size(), 3) << version.output;
     for (const auto& part : number)
         EXPECT_TRUE (part.isNotEmpty() && part.containsOnly ("0123456789")) << version.output;
+}
+
+TEST (HostRenderTool, HqRendersTheSameAtAnyBlockSizeInLineWithTheInput)
+{
+    // At 0 % mix the output is the input; with HQ it is delayed by the
+    // reported latency, which the renderer takes off again as a bounce does.
+    juce::TemporaryFile in (".wav");
+    const auto input = TestSignals::noise (0.5f, 22050, 1);
+    {
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            wav.createWriterFor (in.getFile().createOutputStream().release(), 44100.0, 1, 32, {}, 0));
+        ASSERT_NE (writer, nullptr);
+        writer->writeFromAudioSampleBuffer (input, 0, input.getNumSamples());
+    }
+
+    juce::TemporaryFile dry (".wav");
+    const auto dryResult = runRenderer ({"--float", "--hq", "--block", "100", "--set", "EffectDryWet=0",
+                                         in.getFile().getFullPathName(), dry.getFile().getFullPathName()});
+    ASSERT_EQ (dryResult.exitCode, 0) << dryResult.output;
+    EXPECT_TRUE (dryResult.output.contains ("HQ on (latency ")) << dryResult.output;
+    auto dryReader = openWav (dry.getFile());
+    ASSERT_NE (dryReader, nullptr);
+    const auto dryOut = readAll (*dryReader);
+    ASSERT_EQ (dryOut.getNumSamples(), input.getNumSamples());
+    for (int i = 0; i < input.getNumSamples(); ++i)
+        ASSERT_NEAR (dryOut.getSample (0, i), input.getSample (0, i), 1e-6f) << "sample " << i;
+
+    // Moving settings: the same output at very different block sizes.
+    juce::AudioBuffer<float> renders[2];
+    const char* blocks[2] = {"64", "1000"};
+    for (int k = 0; k < 2; ++k)
+    {
+        juce::TemporaryFile out (".wav");
+        const auto result = runRenderer ({"--float", "--hq", "--block", blocks[k], "--set", "EnvelopeAmount=60",
+                                          "--set", "LfoAmount=40", "--set", "InputGain=12",
+                                          in.getFile().getFullPathName(), out.getFile().getFullPathName()});
+        ASSERT_EQ (result.exitCode, 0) << result.output;
+        auto reader = openWav (out.getFile());
+        ASSERT_NE (reader, nullptr);
+        renders[k] = readAll (*reader);
+    }
+    ASSERT_EQ (renders[0].getNumSamples(), renders[1].getNumSamples());
+    for (int i = 0; i < renders[0].getNumSamples(); ++i)
+        ASSERT_NEAR (renders[0].getSample (0, i), renders[1].getSample (0, i), 1e-6f) << "sample " << i;
 }

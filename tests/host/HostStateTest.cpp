@@ -164,3 +164,45 @@ TEST (HostState, BothComparedSoundsTravelThroughTheHostAndTheActiveOneIsHeard)
     EXPECT_EQ (resaved->getDoubleAttribute ("OtherSlotEffectDryWet", -1.0), 100.0) << "a missing value is the default";
     EXPECT_EQ (resaved->getNumChildElements(), 18);
 }
+
+TEST (HostState, HqTravelsWithTheStateAndTheHostSeesItsLatencyInEitherOrder)
+{
+    // A host switches HQ only through the state (it is not a parameter).
+    auto withHighQuality = [] (const juce::MemoryBlock& hostState, bool on)
+    {
+        auto xml = HostedFilter::parseChunk (HostedFilter::componentState (hostState));
+        if (on)
+            xml->setAttribute ("HighQuality", 1);
+        else
+            xml->removeAttribute ("HighQuality");
+        juce::MemoryBlock chunk;
+        juce::AudioProcessor::copyXmlToBinary (*xml, chunk);
+        return HostedFilter::hostStateForComponent (chunk);
+    };
+
+    HostedFilter running;
+    ASSERT_TRUE (running.isLoaded()) << running.getError();
+    EXPECT_EQ (running.instance().getLatencySamples(), 0);
+    running.restoreHostState (withHighQuality (running.saveHostState(), true));
+    HostedFilter::pumpMessages (100);
+    const int latency = running.instance().getLatencySamples();
+    EXPECT_GT (latency, 256);
+
+    const auto saved = running.saveHostState();
+    const auto xml = HostedFilter::parseChunk (HostedFilter::componentState (saved));
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getStringAttribute ("HighQuality"), "1");
+
+    // Restored before activation, at another rate: the same latency.
+    HostedFilter fresh (96000.0, 8192, 2, 0, false);
+    ASSERT_TRUE (fresh.isLoaded()) << fresh.getError();
+    fresh.restoreHostState (saved);
+    fresh.prepare();
+    HostedFilter::pumpMessages (100);
+    EXPECT_EQ (fresh.instance().getLatencySamples(), latency);
+
+    // Switched off again by a chunk without the attribute: no latency.
+    fresh.restoreHostState (withHighQuality (saved, false));
+    HostedFilter::pumpMessages (100);
+    EXPECT_EQ (fresh.instance().getLatencySamples(), 0);
+}

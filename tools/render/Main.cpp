@@ -105,7 +105,8 @@ int run (const RenderOptions& options)
     }
 
     OfflineRenderer renderer;
-    if (!renderer.load (options.pluginBundle, sampleRate, audio.getNumChannels(), key.getNumChannels()))
+    if (!renderer.load (options.pluginBundle, sampleRate, audio.getNumChannels(), key.getNumChannels(),
+                        options.blockSize))
         return failWith (renderer.getError());
 
     if (options.presetName.isNotEmpty())
@@ -116,6 +117,13 @@ int run (const RenderOptions& options)
         if (!renderer.restoreState (*chunk))
             return failWith (renderer.getError());
         std::cout << "Preset " << options.presetName.toUpperCase() << std::endl;
+    }
+
+    if (options.highQuality)
+    {
+        if (!renderer.setHighQuality (true))
+            return failWith (renderer.getError());
+        std::cout << "HQ on (latency " << renderer.getLatency() << " samples, compensated)" << std::endl;
     }
 
     for (const auto& setting : options.settings)

@@ -38,8 +38,10 @@ bool OfflineRenderer::fail (const juce::String& message)
     return false;
 }
 
-bool OfflineRenderer::load (const juce::File& bundle, double sampleRate, int numChannels, int numKeyChannels)
+bool OfflineRenderer::load (const juce::File& bundle, double sampleRate, int numChannels, int numKeyChannels,
+                            int hostBlockSize)
 {
+    blockSize = juce::jlimit (1, 65536, hostBlockSize);
     if (!bundle.exists())
         return fail ("plug-in bundle not found: " + bundle.getFullPathName());
 
@@ -101,6 +103,41 @@ bool OfflineRenderer::restoreState (const juce::MemoryBlock& pluginChunk)
     plugin->setStateInformation (data.getData(), (int) data.getSize());
     pumpMessages (50);
     return true;
+}
+
+bool OfflineRenderer::setHighQuality (bool on)
+{
+    if (plugin == nullptr)
+        return fail ("no plug-in loaded");
+
+    // The host's record holds the component's chunk: "VC2!", the length of the
+    // XML text, the text, a zero byte, then whatever the plug-in's wrapper appends.
+    juce::MemoryBlock hostState;
+    plugin->getStateInformation (hostState);
+    const auto record = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+    const auto* component = record != nullptr ? record->getChildByName ("IComponent") : nullptr;
+    juce::MemoryBlock chunk;
+    if (component == nullptr || !chunk.fromBase64Encoding (component->getAllSubText()) || chunk.getSize() < 9)
+        return fail ("could not read the plug-in's state");
+
+    const auto length = (size_t) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (chunk.getData(), 4));
+    if (8 + length > chunk.getSize())
+        return fail ("could not read the plug-in's state");
+    auto xml = juce::parseXML (juce::String::fromUTF8 (static_cast<const char*> (chunk.getData()) + 8, (int) length));
+    if (xml == nullptr)
+        return fail ("could not read the plug-in's state");
+
+    if (on)
+        xml->setAttribute ("HighQuality", 1);
+    else
+        xml->removeAttribute ("HighQuality");
+
+    juce::MemoryBlock changed;
+    juce::AudioProcessor::copyXmlToBinary (*xml, changed);
+    const size_t rest = 8 + length + 1;
+    if (rest < chunk.getSize())
+        changed.append (juce::addBytesToPointer (chunk.getData(), rest), chunk.getSize() - rest);
+    return restoreState (changed);
 }
 
 juce::AudioProcessorParameter* OfflineRenderer::findParameter (const juce::String& id) const
@@ -166,36 +203,48 @@ void OfflineRenderer::render (juce::AudioBuffer<float>& audio, const juce::Audio
     // Settle: parameter glides last 20 ms; a tenth of a second of silence covers them.
     playHead.setPlaying (false);
     playHead.setPositionInSamples (0);
-    for (int done = 0; done < (int) (0.1 * rate); done += blockSize)
+    // The same number of samples at any block size (the last block is cut
+    // short), so renders at different block sizes share one timeline.
+    const int settleLength = (int) (0.1 * rate);
+    for (int done = 0; done < settleLength; done += blockSize)
     {
+        block.setSize (bufferChannels, juce::jmin (blockSize, settleLength - done), false, false, true);
         block.clear();
         plugin->processBlock (block, midi);
         midi.clear();
     }
 
+    // The input runs on into silence for as long as the latency, and the
+    // output is read that much later, so it lines up with the input.
     playHead.setPlaying (true);
     const int total = audio.getNumSamples();
-    for (int start = 0; start < total; start += blockSize)
+    const int latency = juce::jmax (0, plugin->getLatencySamples());
+    const juce::AudioBuffer<float> input (audio);
+    for (int start = 0; start < total + latency; start += blockSize)
     {
-        const int n = juce::jmin (blockSize, total - start);
+        const int n = juce::jmin (blockSize, total + latency - start);
+        const int available = juce::jlimit (0, n, total - start);
         block.setSize (bufferChannels, n, false, false, true);
         block.clear();
-        for (int c = 0; c < channels; ++c)
-            block.copyFrom (c, 0, audio, juce::jmin (c, audio.getNumChannels() - 1), start, n);
+        for (int c = 0; c < channels && available > 0; ++c)
+            block.copyFrom (c, 0, input, juce::jmin (c, input.getNumChannels() - 1), start, available);
         for (int k = 0; k < keyChannels && key.getNumChannels() > 0; ++k)
         {
-            const int available = juce::jmin (n, key.getNumSamples() - start);
-            if (available > 0)
+            const int keyAvailable = juce::jmin (n, key.getNumSamples() - start);
+            if (keyAvailable > 0)
                 block.copyFrom (plugin->getChannelIndexInProcessBlockBuffer (true, 1, k), 0, key,
-                                juce::jmin (k, key.getNumChannels() - 1), start, available);
+                                juce::jmin (k, key.getNumChannels() - 1), start, keyAvailable);
         }
 
         playHead.setPositionInSamples (start);
         plugin->processBlock (block, midi);
         midi.clear();
 
-        for (int c = 0; c < juce::jmin (channels, audio.getNumChannels()); ++c)
-            audio.copyFrom (c, start, block, c, 0, n);
+        // Output sample j of this block is the input's sample start + j - latency.
+        const int from = juce::jmax (0, latency - start);
+        const int to = juce::jmin (n, total + latency - start);
+        for (int c = 0; c < juce::jmin (channels, audio.getNumChannels()) && from < to; ++c)
+            audio.copyFrom (c, start + from - latency, block, c, from, to - from);
     }
 
     plugin->setPlayHead (nullptr);

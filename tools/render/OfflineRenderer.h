@@ -22,10 +22,19 @@ public:
     /** Loads the bundle (an absolute path) and prepares it for `numChannels` channels.
         `keyChannels` 1 or 2 enables the plug-in's sidechain bus as a mono or stereo key
         (fails when the plug-in has none or refuses it); 0 leaves it as the plug-in starts. */
-    bool load (const juce::File& bundle, double sampleRate, int numChannels, int keyChannels = 0);
+    bool load (const juce::File& bundle, double sampleRate, int numChannels, int keyChannels = 0,
+               int hostBlockSize = defaultBlockSize);
 
     /** Restores a plug-in state chunk through the host's state interface. */
     bool restoreState (const juce::MemoryBlock& pluginChunk);
+
+    /** Turns the plug-in's HQ mode on or off as a host's project would: by
+        saving the state, setting the "HighQuality" attribute of its root and
+        restoring it (HQ is not a host parameter). */
+    bool setHighQuality (bool on);
+
+    /** The delay the plug-in reports, in samples; render() compensates it. */
+    int getLatency() const { return plugin != nullptr ? plugin->getLatencySamples() : 0; }
 
     /**
         Sets a host parameter, found by its id (the parameter's name), from a plain value
@@ -42,6 +51,8 @@ public:
         Processes `audio` in place, block by block, with the transport playing from the
         start at `bpm`. A short stretch of silence with the transport stopped runs first,
         so parameter glides and the restored state have settled when the audio starts.
+        The plug-in's reported latency is compensated as a host's bounce does: the
+        output lines up with the input sample for sample.
     */
     void render (juce::AudioBuffer<float>& audio, double bpm);
 
@@ -52,7 +63,9 @@ public:
     int getNumChannels() const noexcept { return channels; }
     const juce::String& getError() const noexcept { return error; }
 
-    static constexpr int blockSize = 512;
+    int getBlockSize() const noexcept { return blockSize; }
+
+    static constexpr int defaultBlockSize = 512;
 
 private:
     juce::AudioProcessorParameter* findParameter (const juce::String& id) const;
@@ -64,5 +77,6 @@ private:
     double rate = 48000.0;
     int channels = 2;
     int keyChannels = 0;
+    int blockSize = defaultBlockSize;
     juce::String error;
 };

@@ -65,6 +65,9 @@ juce::String RenderOptions::usage()
            "  --key FILE        feed FILE (mono or stereo, same rate as the input) to the sidechain:\n"
            "                    the envelope follows it instead of the input; silence after its end\n"
            "  --float           write 32-bit float samples instead of 24-bit integers\n"
+           "  --hq              render in the plug-in's HQ mode (oversampled saturation, the same\n"
+           "                    output at any block size; its latency is compensated)\n"
+           "  --block N         host block size in samples, 1 to 65536 (default 512)\n"
            "  --version         show the version and exit\n"
            "  --help            show this text\n";
 }
@@ -135,6 +138,19 @@ RenderOptions RenderOptions::parse (const juce::StringArray& args)
         else if (arg == "--float")
         {
             options.floatOutput = true;
+        }
+        else if (arg == "--hq")
+        {
+            options.highQuality = true;
+        }
+        else if (arg == "--block")
+        {
+            if (!hasValue || !args[i + 1].trim().containsOnly ("0123456789") || args[i + 1].trim().isEmpty())
+                return fail ("--block needs a whole number of samples");
+            const auto text = args[++i].trim();
+            options.blockSize = text.length() > 6 ? 0 : text.getIntValue();
+            if (options.blockSize < 1 || options.blockSize > 65536)
+                return fail ("--block must lie between 1 and 65536");
         }
         else if (arg.startsWith ("-") && arg.length() > 1)
         {

@@ -43,6 +43,10 @@ public:
     juce::Array<ParameterSetting> settings;
     double bpm = 120.0;
     bool floatOutput = false;
+    /** --hq: the plug-in's HQ mode, set through its state as a host's project sets it. */
+    bool highQuality = false;
+    /** --block N: the host's block size in samples. */
+    int blockSize = 512;
     juce::File inputFile;
     juce::File outputFile;
     /** A sidechain key (--key): when set, the envelope follows this file instead of the input. */

@@ -1,10 +1,10 @@
 #include "ui/displays/AnalyserSwitch.h"
 
-AnalyserSwitch::AnalyserSwitch()
-    : juce::Button ("SPECTRUM")
+AnalyserSwitch::AnalyserSwitch (const juce::String& caption, bool initiallyOn)
+    : juce::Button (caption)
 {
     setClickingTogglesState (true);
-    setToggleState (true, juce::dontSendNotification);
+    setToggleState (initiallyOn, juce::dontSendNotification);
 }
 
 void AnalyserSwitch::setFont (const juce::Font& newFont)

@@ -2,13 +2,13 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-/** The pad's "SPECTRUM" switch: its name, right-aligned in the pad's accent
-    colour, full when the spectrum shows and faint when it does not. A click
+/** A switch in the pad's corner ("SPECTRUM", "HQ"): its name, right-aligned
+    in the pad's accent colour, full when on and faint when off. A click
     toggles it. */
 class AnalyserSwitch : public juce::Button
 {
 public:
-    AnalyserSwitch();
+    explicit AnalyserSwitch (const juce::String& caption = "SPECTRUM", bool initiallyOn = true);
 
     /** The pad's accent colour. */
     juce::Colour colour {0xff00b8f8};

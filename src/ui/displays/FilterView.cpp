@@ -28,6 +28,19 @@ FilterView::FilterView()
         repaint();
     };
     addAndMakeVisible (spectrumSwitch);
+
+    highQualitySwitch.onClick = [this]
+    {
+        if (onHighQualitySwitched)
+            onHighQualitySwitched (highQualitySwitch.getToggleState());
+    };
+    addAndMakeVisible (highQualitySwitch);
+}
+
+void FilterView::setHighQualityShown (bool on)
+{
+    if (highQualitySwitch.getToggleState() != on)
+        highQualitySwitch.setToggleState (on, juce::dontSendNotification);
 }
 
 FilterView::~FilterView()
@@ -136,6 +149,8 @@ void FilterView::refresh()
     {
         spectrumSwitch.colour = colour;
         spectrumSwitch.repaint();
+        highQualitySwitch.colour = colour;
+        highQualitySwitch.repaint();
     }
 
     // A new spectrum only repaints: the curves stay cached.
@@ -286,5 +301,10 @@ void FilterView::resized()
     const int inset = valueLabel.getBorderSize().getLeft();
     const int switchWidth = spectrumSwitch.getTextWidth() + inset;
     spectrumSwitch.setBounds (getWidth() - switchWidth - inset, (int) (base / 3.0f), switchWidth, (int) base);
+    // "HQ" to its left, one label inset apart.
+    highQualitySwitch.setFont (valueLabel.getFont());
+    const int qualityWidth = highQualitySwitch.getTextWidth() + inset;
+    highQualitySwitch.setBounds (spectrumSwitch.getX() - qualityWidth - inset, (int) (base / 3.0f), qualityWidth,
+                                 (int) base);
     clearPaths();
 }

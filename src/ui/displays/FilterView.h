@@ -65,6 +65,12 @@ public:
     const FrequencyAnalyser& getFrequencyAnalyser() const { return analyser; }
     AnalyserSwitch& getAnalyserSwitch() { return spectrumSwitch; }
 
+    /** Shows the HQ setting on the "HQ" switch (left of "SPECTRUM"), without telling onHighQualitySwitched. */
+    void setHighQualityShown (bool on);
+    /** Called when the user flips the "HQ" switch, with the new state (the editor sets the processor's). */
+    std::function<void (bool)> onHighQualitySwitched;
+    AnalyserSwitch& getHighQualitySwitch() { return highQualitySwitch; }
+
     /** Fill colours of the input and the output spectrum. */
     static juce::Colour inputSpectrumColour();
     static juce::Colour outputSpectrumColour();
@@ -90,6 +96,7 @@ private:
     juce::Path modulatedPath;
 
     AnalyserSwitch spectrumSwitch;
+    AnalyserSwitch highQualitySwitch {"HQ", false};
     FrequencyAnalyser analyser;
     AnalyserTap* spectrumTap = nullptr;
     bool readingSpectrum = false;

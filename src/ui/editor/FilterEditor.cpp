@@ -2,6 +2,7 @@
 
 #include "params/OrvaleFilterParameterList.h"
 #include "presets/SettingsFile.h"
+#include "processor/EffectProcessor.h"
 #include "processor/PluginProcessor.h"
 #include "ui/containers/RadioContainer.h"
 #include "ui/containers/SliderContainer.h"
@@ -79,6 +80,14 @@ FilterEditor::FilterEditor (PluginProcessor& processorToShow)
         // The spectrum switch is the user's, kept with the favourites, never in a state or a preset.
         filterView->setSpectrumShown (SettingsFile::readSwitch (SettingsFile::spectrumKey, true));
         filterView->onAnalyserSwitched = [] (bool on) { SettingsFile::writeSwitch (SettingsFile::spectrumKey, on); };
+
+        // HQ is the instance's (kept in the host's state); the timer keeps the
+        // switch in step when a restored state changes it.
+        if (auto* effect = dynamic_cast<EffectProcessor*> (&processor))
+        {
+            filterView->setHighQualityShown (effect->isHighQuality());
+            filterView->onHighQualitySwitched = [effect] (bool on) { effect->setHighQuality (on); };
+        }
     }
 }
 
@@ -96,6 +105,10 @@ void FilterEditor::timerCallback()
 {
     if (presetCommands != nullptr)
         presetCommands->timerTick();
+
+    if (filterView != nullptr)
+        if (auto* effect = dynamic_cast<EffectProcessor*> (&processor))
+            filterView->setHighQualityShown (effect->isHighQuality());
 
     // A host shows the editor by making it visible inside its own window, which
     // the header is not told about; the timer notices when it is on screen.
