@@ -31,23 +31,8 @@ using HeaderTest = HeaderFixture;
 
 TEST_F (HeaderTest, ButtonsAreLaidOutFromTheMarginUnit)
 {
-    struct KeepMetrics
-    {
-        float reference = UIMetrics::referenceHeight, current = UIMetrics::currentHeight,
-              fraction = UIMetrics::contentFraction, margin = UIMetrics::marginUnit;
-        ~KeepMetrics()
-        {
-            UIMetrics::referenceHeight = reference;
-            UIMetrics::currentHeight = current;
-            UIMetrics::contentFraction = fraction;
-            UIMetrics::marginUnit = margin;
-        }
-    } keep;
-
     // A margin of exactly 2 px.
-    UIMetrics::referenceHeight = UIMetrics::currentHeight = 360.0f;
-    UIMetrics::contentFraction = 1.0f;
-    UIMetrics::marginUnit = 2.0f;
+    ScopedTwoPixelMargin twoPixels;
     header->setBounds (0, 0, 880, 38);
     header->resized();
 

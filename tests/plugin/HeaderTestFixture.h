@@ -5,6 +5,7 @@
 #include "processor/FilterProcessor.h"
 #include "ui/presets/EditorPresetCommands.h"
 #include "ui/presets/PluginHeader.h"
+#include "ui/theme/UIMetrics.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,30 @@ struct TemporaryHome
 
     juce::File folder;
     juce::String previous;
+};
+
+/** Sizes the editor's units so that the margin is exactly 2 px for as long as
+    it lives (header sizes then come out in whole pixels), and puts the
+    process-wide metrics back afterwards. */
+struct ScopedTwoPixelMargin
+{
+    ScopedTwoPixelMargin()
+    {
+        UIMetrics::referenceHeight = UIMetrics::currentHeight = 360.0f;
+        UIMetrics::contentFraction = 1.0f;
+        UIMetrics::marginUnit = 2.0f;
+    }
+
+    ~ScopedTwoPixelMargin()
+    {
+        UIMetrics::referenceHeight = reference;
+        UIMetrics::currentHeight = current;
+        UIMetrics::contentFraction = fraction;
+        UIMetrics::marginUnit = margin;
+    }
+
+    const float reference = UIMetrics::referenceHeight, current = UIMetrics::currentHeight,
+                fraction = UIMetrics::contentFraction, margin = UIMetrics::marginUnit;
 };
 
 /** Runs the message loop briefly: buttons and text editors report through it. */

@@ -23,23 +23,8 @@ class HighQualityTest : public ::testing::Test
 protected:
     void SetUp() override { useTemporaryHome(); }
 
-    static juce::MemoryBlock save (PluginProcessor& processor)
-    {
-        juce::MemoryBlock block;
-        processor.getStateInformation (block);
-        return block;
-    }
-
-    static void restore (PluginProcessor& processor, const juce::MemoryBlock& block)
-    {
-        processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
-    }
-
-    static std::string xmlTextOf (const juce::MemoryBlock& block)
-    {
-        const auto* bytes = static_cast<const char*> (block.getData());
-        return std::string (bytes + 8, bytes + block.getSize() - 1);
-    }
+    static juce::MemoryBlock save (PluginProcessor& processor) { return saveState (processor); }
+    static void restore (PluginProcessor& processor, const juce::MemoryBlock& block) { restoreState (processor, block); }
 
     /** A chunk around the text, as the host stores it. */
     static juce::MemoryBlock chunkOf (const juce::XmlElement& xml)

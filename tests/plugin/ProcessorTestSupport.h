@@ -8,6 +8,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #if defined(__SSE__) || defined(__x86_64__)
@@ -115,4 +116,25 @@ private:
     {
     }
 };
+
+/** The state chunk a processor gives its host. */
+inline juce::MemoryBlock saveState (juce::AudioProcessor& processor)
+{
+    juce::MemoryBlock block;
+    processor.getStateInformation (block);
+    return block;
+}
+
+/** Hands a chunk to the processor as a host restoring a project does. */
+inline void restoreState (juce::AudioProcessor& processor, const juce::MemoryBlock& block)
+{
+    processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+}
+
+/** The XML text of a chunk: after the 8-byte header, without the final zero byte. */
+inline std::string xmlTextOf (const juce::MemoryBlock& block)
+{
+    const auto* bytes = static_cast<const char*> (block.getData());
+    return std::string (bytes + 8, bytes + block.getSize() - 1);
+}
 } // namespace ProcessorTestSupport

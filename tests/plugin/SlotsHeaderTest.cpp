@@ -44,23 +44,8 @@ float shareNear (const juce::Image& image, juce::Rectangle<int> area, juce::Colo
 
 TEST_F (SlotsHeaderTest, TheSlotControlSitsRightOfRedoBeforeTheMakerLogo)
 {
-    struct KeepMetrics
-    {
-        float reference = UIMetrics::referenceHeight, current = UIMetrics::currentHeight,
-              fraction = UIMetrics::contentFraction, margin = UIMetrics::marginUnit;
-        ~KeepMetrics()
-        {
-            UIMetrics::referenceHeight = reference;
-            UIMetrics::currentHeight = current;
-            UIMetrics::contentFraction = fraction;
-            UIMetrics::marginUnit = margin;
-        }
-    } keep;
-
     // A margin of exactly 2 px: S = 30, N = 18, redo ends at 675, the maker logo starts at 844.
-    UIMetrics::referenceHeight = UIMetrics::currentHeight = 360.0f;
-    UIMetrics::contentFraction = 1.0f;
-    UIMetrics::marginUnit = 2.0f;
+    ScopedTwoPixelMargin twoPixels;
     header->setBounds (0, 0, 880, 38);
     header->resized();
 

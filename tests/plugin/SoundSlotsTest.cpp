@@ -4,6 +4,7 @@
 #include "presets/PresetLibrary.h"
 #include "presets/SoundSlots.h"
 #include "processor/FilterProcessor.h"
+#include "ProcessorTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -314,23 +315,12 @@ namespace
 class SoundSlotsStateTest : public SoundSlotsTest
 {
 protected:
-    static juce::MemoryBlock save (PluginProcessor& p)
+    static juce::MemoryBlock save (PluginProcessor& processor) { return ProcessorTestSupport::saveState (processor); }
+    static void restore (PluginProcessor& processor, const juce::MemoryBlock& block)
     {
-        juce::MemoryBlock block;
-        p.getStateInformation (block);
-        return block;
+        ProcessorTestSupport::restoreState (processor, block);
     }
-
-    static void restore (PluginProcessor& p, const juce::MemoryBlock& block)
-    {
-        p.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
-    }
-
-    static std::string xmlTextOf (const juce::MemoryBlock& block)
-    {
-        const auto* bytes = static_cast<const char*> (block.getData());
-        return std::string (bytes + 8, bytes + block.getSize() - 1);
-    }
+    static std::string xmlTextOf (const juce::MemoryBlock& block) { return ProcessorTestSupport::xmlTextOf (block); }
 
     static juce::MemoryBlock chunkOf (const std::string& text)
     {

@@ -20,23 +20,8 @@ class StateTest : public ::testing::Test
 protected:
     void SetUp() override { useTemporaryHome(); }
 
-    static juce::MemoryBlock save (PluginProcessor& processor)
-    {
-        juce::MemoryBlock block;
-        processor.getStateInformation (block);
-        return block;
-    }
-
-    static void restore (PluginProcessor& processor, const juce::MemoryBlock& block)
-    {
-        processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
-    }
-
-    static std::string xmlTextOf (const juce::MemoryBlock& block)
-    {
-        const auto* bytes = static_cast<const char*> (block.getData());
-        return std::string (bytes + 8, bytes + block.getSize() - 1);
-    }
+    static juce::MemoryBlock save (PluginProcessor& processor) { return saveState (processor); }
+    static void restore (PluginProcessor& processor, const juce::MemoryBlock& block) { restoreState (processor, block); }
 
     /** A chunk in the host format around the given text, with a length field of choice. */
     static juce::MemoryBlock chunk (const std::string& text, uint32_t length, bool withZero = true)
