@@ -2,6 +2,7 @@
 
 #include "FactoryPresetArchive.h"
 #include "FileAccess.h"
+#include "NumberText.h"
 #include "PresetParser.h"
 #include "params/ParameterList.h"
 
@@ -64,7 +65,7 @@ juce::ValueTree withNumericValues (const juce::ValueTree& tree, const juce::Valu
         if (!value.isString())
             continue;
 
-        const auto number = value.toString().getDoubleValue();
+        const auto number = NumberText::read (value.toString());
 
         // "nan" in a file would reach the host as a value that is no number;
         // the parameter keeps its default, as for a state chunk. Infinite

@@ -1,5 +1,6 @@
 #include "PresetParser.h"
 
+#include "NumberText.h"
 #include "XmlReader.h"
 
 #include "params/Parameter.h"
@@ -147,7 +148,8 @@ std::unique_ptr<juce::XmlElement> PresetParser::createPresetXml (juce::ValueTree
     for (const auto& node : state)
     {
         const auto id = node.getProperty ("id").toString();
-        const auto value = (double) node.getProperty ("value");
+        const auto& stored = node.getProperty ("value");
+        const auto value = stored.isString() ? NumberText::read (stored.toString()) : (double) stored;
         dict->addChildElement (textElement ("key", id).release());
 
         const auto* parameter = findParameter (parameters, id);

@@ -1,5 +1,7 @@
 #include "SoundSlots.h"
 
+#include "NumberText.h"
+
 #include <cmath>
 
 const juce::Identifier SoundSlots::activeSlotAttribute ("ActiveSlot");
@@ -18,7 +20,7 @@ bool readNumber (const juce::String& text, double& number)
     if (trimmed.isEmpty() || !trimmed.containsOnly ("0123456789+-.eE") || !trimmed.containsAnyOf ("0123456789"))
         return false;
 
-    const double value = trimmed.getDoubleValue();
+    const double value = NumberText::read (trimmed);
 
     if (std::isnan (value))
         return false;

@@ -2,6 +2,7 @@
 
 #include "params/ParameterKind.h"
 #include "presets/PresetLibrary.h"
+#include "presets/NumberText.h"
 #include "presets/PresetParser.h"
 #include "presets/SoundSlots.h"
 
@@ -322,9 +323,21 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     // A value that is not a number would reach the host as NaN; such a
     // parameter takes its default instead. Infinite values clamp to the range.
+    // The framework reads the values from this text itself; an exponent too
+    // long for its reader is cut first (our chunks never hold one).
     for (auto child : restored)
-        if (child.hasProperty ("value") && std::isnan (static_cast<float> (child.getProperty ("value"))))
+    {
+        if (!child.hasProperty ("value"))
+            continue;
+
+        const auto text = child.getProperty ("value").toString();
+        const auto bounded = NumberText::withBoundedExponents (text);
+
+        if (std::isnan (NumberText::read (bounded)))
             child.removeProperty ("value", nullptr);
+        else if (bounded != text)
+            child.setProperty ("value", bounded, nullptr);
+    }
 
     valueTreeState.replaceState (restored);
 
