@@ -365,9 +365,11 @@ void OrvaleFilterDSPKernel::process (uint64_t numSamples)
             outputGain.process (wet, n, GainParameters {0.0f, outputGainDb});
             dryWet.mix (dryBuffers[(size_t) c].data(), wet, n, mixPercent);
         }
-        // Finite input keeps every stage finite, save input at the edge of the
-        // float range, which the dry path could still overflow in the mix.
-        if (!dryOnly && !VectorOps::allFinite (wet, n))
+        // With finite input the plain path stays finite by itself: a filter
+        // output past the float range is infinite, and tanh of it is 1. The
+        // oversampling filters can turn such an infinity into NaN for as long
+        // as they hold it, so their output is checked.
+        if (oversampledSaturation && !dryOnly && !VectorOps::allFinite (wet, n))
             VectorOps::replaceNonFinite (wet, n);
         if (outputs[0][c] != nullptr)
             VectorOps::copy (outputs[0][c], wet, n);

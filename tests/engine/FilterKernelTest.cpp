@@ -532,34 +532,41 @@ TEST (FilterKernel, NaNAndInfiniteSamplesSoundAsSilence)
 
 TEST (FilterKernel, SamplesAtTheEdgeOfTheFloatRangeNeverMakeTheOutputOrTheStateNonFinite)
 {
-    KernelRig hurt, clean;
-    for (auto* rig : {&hurt, &clean})
+    for (const bool oversampled : {false, true})
     {
-        rig->set (P::InputGain, 24.0f);
-        rig->set (P::Sensibility, 24.0f);
-        rig->set (P::Resonance, 24.0f);
-        rig->set (P::EffectDryWet, 50.0f);
+        SCOPED_TRACE (oversampled ? "oversampled saturation" : "plain saturation");
+        KernelRig hurt, clean;
+        for (auto* rig : {&hurt, &clean})
+        {
+            rig->kernel.setOversampledSaturation (oversampled);
+            rig->set (P::InputGain, 24.0f);
+            rig->set (P::Sensibility, 24.0f);
+            rig->set (P::Resonance, 24.0f);
+            rig->set (P::EffectDryWet, 50.0f);
+        }
+
+        // Times the input gain, these pass the float range: the wet path hears
+        // silence there, the dry path carries them as they are.
+        auto signal = noise (8192, 0.5f, 3);
+        auto huge = signal;
+        for (size_t i = 1000; i < 1010; ++i)
+        {
+            huge[i] = (i % 2 == 0 ? 1.0f : -1.0f) * std::numeric_limits<float>::max();
+            signal[i] = 0.0f;
+        }
+
+        const auto outHuge = hurt.run ({huge, huge}, 512);
+        const auto outClean = clean.run ({signal, signal}, 512);
+        for (const auto& channel : outHuge)
+            for (float x : channel)
+                ASSERT_TRUE (std::isfinite (x));
+
+        // The dry path is delayed as much as the oversampled wet one.
+        const size_t delay = oversampled ? (size_t) hurt.kernel.getOversampledSaturationLatency() : 0;
+        for (size_t i = 0; i < outHuge[0].size(); ++i)
+            if (i < 1000 + delay || i >= 1010 + delay)
+                ASSERT_EQ (outHuge[0][i], outClean[0][i]) << "sample " << i;
     }
-
-    // Times the input gain, these pass the float range: the wet path hears
-    // silence there, the dry path carries them as they are.
-    auto signal = noise (8192, 0.5f, 3);
-    auto huge = signal;
-    for (size_t i = 1000; i < 1010; ++i)
-    {
-        huge[i] = (i % 2 == 0 ? 1.0f : -1.0f) * std::numeric_limits<float>::max();
-        signal[i] = 0.0f;
-    }
-
-    const auto outHuge = hurt.run ({huge, huge}, 512);
-    const auto outClean = clean.run ({signal, signal}, 512);
-    for (const auto& channel : outHuge)
-        for (float x : channel)
-            ASSERT_TRUE (std::isfinite (x));
-
-    for (size_t i = 0; i < outHuge[0].size(); ++i)
-        if (i < 1000 || i >= 1010)
-            ASSERT_EQ (outHuge[0][i], outClean[0][i]) << "sample " << i;
 }
 
 TEST (FilterKernel, FastSweepsAtMaximumResonanceStayBounded)
