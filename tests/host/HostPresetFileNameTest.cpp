@@ -19,6 +19,8 @@ TEST (HostPresetFileName, KeepsPortableNamesAndMendsTheOthers)
         {"A<B>C:D\"E\\F|G?H*", "A-B-C-D-E-F-G-H-.vstpreset"},
         {"TAB\tAND\nLINE", "TAB-AND-LINE.vstpreset"},
         {"  LEADING AND TRAILING. . ", "LEADING AND TRAILING.vstpreset"},
+        {". .HIDDEN", "HIDDEN.vstpreset"},
+        {"V1.2", "V1.2.vstpreset"},
         {"CON", "CON_.vstpreset"},
         {"nul.old", "nul_.old.vstpreset"},
         {"COM1 .X", "COM1_ .X.vstpreset"},

@@ -33,7 +33,11 @@ juce::String PortableFileName::make (const juce::String& name, const juce::Strin
     juce::String stem;
     for (const auto character : name)
         stem += isRefused (character) ? juce::String ("-") : juce::String::charToString (character);
-    stem = trimTrailingSpacesAndDots (stem.trimStart());
+    // A leading dot hides the file on Linux and macOS, where hosts skip such files.
+    stem = stem.trimStart();
+    while (stem.startsWithChar ('.'))
+        stem = stem.substring (1).trimStart();
+    stem = trimTrailingSpacesAndDots (stem);
 
     // Whole characters only, so the cut never splits one in its UTF-8 form.
     const auto budget = (size_t) (maximumBytes - (int) extension.getNumBytesAsUTF8() - 1);
