@@ -151,7 +151,7 @@ void checkState (const juce::XmlElement& saved, const juce::XmlElement& expected
         fail ("the preset's state holds no parameters");
 }
 
-/** The values Ardour showed, from the run's "VALUE name=value|text" lines. */
+/** The values Ardour showed, from the run's "VALUE name=value" lines. */
 void checkShownValues (const juce::File& log, const Expected& expected)
 {
     int compared = 0;
@@ -162,7 +162,7 @@ void checkShownValues (const juce::File& log, const Expected& expected)
         if (!line.startsWith ("VALUE "))
             continue;
         const auto name = line.substring (6).upToFirstOccurrenceOf ("=", false, false);
-        const auto value = line.fromFirstOccurrenceOf ("=", false, false).upToFirstOccurrenceOf ("|", false, false);
+        const auto value = line.fromFirstOccurrenceOf ("=", false, false);
         const auto found = expected.values.find (name);
         if (found == expected.values.end())
             continue; // the host's own controls (bypass)

@@ -7,7 +7,7 @@
 -- Saves the session afterwards. Lines for run-ardour-test:
 --   PRESETS <n>                     presets Ardour lists for the plug-in
 --   LOADED <label>                  load_preset returned
---   VALUE <name>=<value>|<text>     a parameter as Ardour shows it, once it settled
+--   VALUE <name>=<value>            a parameter as Ardour shows it, once it settled
 --   EXPORTED <path>                 the export finished
 local sessionDir, exportDir, exportName, wanted = arg[1], arg[2], arg[3], arg[4]
 assert(sessionDir and exportDir and exportName and wanted,
@@ -26,6 +26,17 @@ local listed = 0
 for _ in plugin:get_info():get_presets(false):iter() do listed = listed + 1 end
 print("PRESETS " .. listed)
 
+-- The parameters as Ardour shows them: its own copy of each value.
+local function values()
+	local shown = {}
+	for k = 0, plugin:parameter_count() - 1 do
+		local id, found = plugin:nth_parameter(k, true)
+		if found[2] and plugin:parameter_is_control(id) and plugin:parameter_is_input(id) then
+			shown[#shown + 1] = { plugin:parameter_label(id), ARDOUR.LuaAPI.get_plugin_insert_param(insert, k, true) }
+		end
+	end
+	return shown
+end
 local preset
 local uri = wanted:match("^uri:(.*)$")
 if uri then
@@ -34,33 +45,31 @@ else
 	preset = plugin:preset_by_label(wanted)
 end
 assert(preset and preset.valid, "Ardour has no preset " .. wanted)
+local before = values()
 print("choosing " .. preset.label .. " (" .. preset.uri .. ")")
 io.stdout:flush()
 assert(plugin:load_preset(preset), "load_preset failed")
 print("LOADED " .. preset.label)
 io.stdout:flush()
 
--- The parameters as Ardour shows them: its own copy of each value and the text the
--- plug-in gives for it.
-local function values()
-	local shown = {}
-	for k = 0, plugin:parameter_count() - 1 do
-		local id, found = plugin:nth_parameter(k, true)
-		if found[2] and plugin:parameter_is_control(id) and plugin:parameter_is_input(id) then
-			local value = ARDOUR.LuaAPI.get_plugin_insert_param(insert, k, true)
-			local text = ""
-			local ok, printed = pcall(function() local _, s = plugin:print_parameter(id, ""); return s end)
-			if ok and printed then text = printed end
-			shown[#shown + 1] = { plugin:parameter_label(id), value, text }
-		end
+-- The VST 3 tells Ardour about the preset's values on the next turn of its
+-- message loop, after load_preset returned: wait until Ardour shows a change (at
+-- most five seconds; a preset may also change nothing), then a little more for
+-- the rest of the same update. (Ardour shows none of the LV2's parameters.)
+local function same(a, b)
+	for k = 1, #a do
+		if a[k][2] ~= b[k][2] then return false end
 	end
-	return shown
+	return true
 end
--- Values the plug-in reports back arrive on the next turn of a message loop; the
--- engine runs meanwhile.
-ARDOUR.LuaAPI.usleep(500000)
+local isVst3 = plugin:get_info().type == ARDOUR.PluginType.VST3
+for _ = 1, isVst3 and 50 or 0 do
+	if not same(values(), before) then break end
+	ARDOUR.LuaAPI.usleep(100000)
+end
+ARDOUR.LuaAPI.usleep(100000)
 for _, v in ipairs(values()) do
-	print(string.format("VALUE %s=%.9g|%s", v[1], v[2], v[3]))
+	print(string.format("VALUE %s=%.9g", v[1], v[2]))
 end
 io.stdout:flush()
 
