@@ -1,4 +1,5 @@
 #include "HostedFilter.h"
+#include "PortableFileName.h"
 #include "PresetLocator.h"
 #include "TestSignals.h"
 
@@ -205,11 +206,48 @@ TEST_F (HostPresetsLv2, TheHostListsDefaultAndEveryFactoryPresetByName)
     for (int i = 0; i < plugin->getNumPrograms(); ++i)
         listed.insert (plugin->getProgramName (i));
 
+    // By the names the plug-in's browser shows.
     std::multiset<juce::String> expected {"Default"};
     for (const auto& name : factoryNames())
-        expected.insert (name);
+        expected.insert (name.toUpperCase());
     EXPECT_EQ (expected.size(), 31u);
     EXPECT_EQ (listed, expected);
+}
+
+TEST_F (HostPresetsLv2, EveryPresetKeepsTheUriSessionsStoredUnderTheBrowsersName)
+{
+    // Hosts keep the URI of the preset last chosen in their sessions; those saved
+    // before the labels followed the browser must still find their preset.
+    const auto manifest = bundle().getChildFile ("manifest.ttl").loadFileAsString();
+    const auto presets = bundle().getChildFile ("presets.ttl").loadFileAsString();
+    const auto entry = [&] (const juce::String& slug, const juce::String& label)
+    {
+        return "<" + pluginUri + ":preset-" + slug + ">\n\ta pset:Preset ;\n\tlv2:appliesTo <" + pluginUri +
+               "> ;\n\trdfs:label \"" + label + "\" ;\n";
+    };
+    const std::pair<const char*, const char*> saved[] = {
+        {"wha-ha", "WHA-HA"},
+        {"low-pass", "LOW PASS"},
+        {"stereo-boom-box", "STEREO BOOM BOX"},
+        {"distorted-rythm", "DISTORTED RYTHM"},
+        {"touch-filter", "TOUCH FILTER"},
+    };
+    for (const auto& [slug, label] : saved)
+    {
+        EXPECT_TRUE (manifest.contains (entry (slug, label))) << slug;
+        EXPECT_TRUE (presets.contains (entry (slug, label))) << slug;
+    }
+
+    // Every preset: one entry in each file, its URI from the archive's spelling.
+    for (const auto& name : factoryNames())
+    {
+        const auto slug = name.toLowerCase().replaceCharacter (' ', '-');
+        EXPECT_EQ (manifest.indexOf (entry (slug, name.toUpperCase())),
+                   manifest.lastIndexOf (entry (slug, name.toUpperCase())))
+            << name;
+        EXPECT_TRUE (manifest.contains (entry (slug, name.toUpperCase()))) << name;
+        EXPECT_TRUE (presets.contains (entry (slug, name.toUpperCase()))) << name;
+    }
 }
 
 TEST_F (HostPresetsLv2, EveryPresetRestoresTheFactoryPresetsValuesNameAndSound)
@@ -229,7 +267,7 @@ TEST_F (HostPresetsLv2, EveryPresetRestoresTheFactoryPresetsValuesNameAndSound)
         juce::String error;
         auto lv2 = load (error);
         ASSERT_NE (lv2, nullptr) << error;
-        const auto program = programOf (*lv2, name);
+        const auto program = programOf (*lv2, name.toUpperCase());
         ASSERT_GE (program, 0) << "the host does not list the preset";
         lv2->setCurrentProgram (program);
         HostedFilter::pumpMessages (5);
@@ -382,7 +420,13 @@ TEST (HostPresetsVst3, EveryPresetFileLoadsTheFactoryPresetsValuesAndName)
 {
     const juce::File folder (ORVALE_VST3_PRESETS_DIR);
     const auto names = factoryNames();
-    EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false, "*.vstpreset").size(), names.size());
+    // A host lists each file by its name: the name the plug-in's browser shows.
+    std::set<juce::String> files, expectedFiles;
+    for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*.vstpreset"))
+        files.insert (file.getFileName());
+    for (const auto& name : names)
+        expectedFiles.insert (name.toUpperCase() + ".vstpreset");
+    EXPECT_EQ (files, expectedFiles);
 
     HostedFilter filter, reload;
     ASSERT_TRUE (filter.isLoaded()) << filter.getError();
@@ -391,7 +435,7 @@ TEST (HostPresetsVst3, EveryPresetFileLoadsTheFactoryPresetsValuesAndName)
     {
         SCOPED_TRACE (name);
         juce::MemoryBlock file;
-        ASSERT_TRUE (folder.getChildFile (name + ".vstpreset").loadFileAsData (file));
+        ASSERT_TRUE (folder.getChildFile (name.toUpperCase() + ".vstpreset").loadFileAsData (file));
         ASSERT_TRUE (loadPresetFile (filter.instance(), file));
         HostedFilter::pumpMessages (5);
 
@@ -422,7 +466,7 @@ TEST (HostPresetsVst3, EveryPresetFileLoadsTheFactoryPresetsValuesAndName)
     } sdk;
     filter.instance().getExtensions (sdk);
     juce::MemoryBlock ours;
-    ASSERT_TRUE (folder.getChildFile (names[names.size() - 1] + ".vstpreset").loadFileAsData (ours));
+    ASSERT_TRUE (folder.getChildFile (names[names.size() - 1].toUpperCase() + ".vstpreset").loadFileAsData (ours));
     ASSERT_GE (sdk.preset.getSize(), 48u);
     EXPECT_EQ (juce::MemoryBlock (sdk.preset.getData(), 40), juce::MemoryBlock (ours.getData(), 40));
 }

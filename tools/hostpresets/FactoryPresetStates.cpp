@@ -39,7 +39,8 @@ std::vector<FactoryPresetState> FactoryPresetStates::capture (PluginProcessor& p
             error = "the plug-in's library has no preset \"" + name + "\"";
             return {};
         }
-        FactoryPresetState preset {name, {}};
+        // The library names its presets in upper case, as the browser lists them.
+        FactoryPresetState preset {name, name.toUpperCase(), {}};
         processor.getStateInformation (preset.state);
         states.push_back (std::move (preset));
     }

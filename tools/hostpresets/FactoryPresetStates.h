@@ -7,10 +7,12 @@
 class PluginProcessor;
 
 /** One factory preset as a host receives it: its name as the archive spells it
-    ("Low pass") and the state chunk the plug-in writes right after applying it. */
+    ("Low pass"), the name the plug-in's browser shows for it ("LOW PASS"), which
+    hosts show too, and the state chunk the plug-in writes right after applying it. */
 struct FactoryPresetState
 {
     juce::String name;
+    juce::String label;
     juce::MemoryBlock state;
 };
 

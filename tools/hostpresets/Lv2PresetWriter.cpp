@@ -8,13 +8,15 @@ const juce::String presetsFileName ("presets.ttl");
 /** Starts what this writer appends to the manifest, so a second run replaces it. */
 const juce::String manifestMarker ("# Factory presets\n");
 
+// The URI comes from the archive's spelling, as it always has (sessions store it);
+// the label is the name the browser shows.
 juce::String presetHead (const juce::String& pluginUri, const FactoryPresetState& preset)
 {
     juce::String text;
     text << "<" << Lv2PresetWriter::presetUri (pluginUri, preset.name) << ">\n"
          << "\ta pset:Preset ;\n"
          << "\tlv2:appliesTo <" << pluginUri << "> ;\n"
-         << "\trdfs:label " << TurtleText::quoted (preset.name) << " ;\n";
+         << "\trdfs:label " << TurtleText::quoted (preset.label) << " ;\n";
     return text;
 }
 } // namespace

@@ -5,7 +5,8 @@
 /**
     Adds the factory presets to an LV2 bundle that the framework's helper wrote.
 
-    Each preset is a pset:Preset of the plug-in, labelled with its name, whose state
+    Each preset is a pset:Preset of the plug-in, labelled with the name the plug-in's
+    browser shows and named by a URI made from the archive's spelling, whose state
     holds one property, "<plug-in URI>:StateString": the base-64 text of the plug-in's
     state chunk, which is what the LV2 wrapper stores and restores through
     setStateInformation. The presets live in "presets.ttl"; the manifest names each

@@ -1,5 +1,7 @@
 #include "VstPresetWriter.h"
 
+#include "PortableFileName.h"
+
 namespace
 {
 void writeId (juce::MemoryOutputStream& out, const char* id)
@@ -55,22 +57,36 @@ bool VstPresetWriter::writeFolder (const juce::File& folder, const std::vector<F
         return false;
     }
 
-    juce::StringArray written;
+    // Hosts list a preset file by its name: the browser's name for the preset. No
+    // two may differ in case only, which a case-insensitive file system would merge.
+    juce::StringArray fileNames;
     for (const auto& preset : presets)
     {
-        const auto fileName = preset.name + ".vstpreset";
-        const auto file = folder.getChildFile (fileName);
-        const auto data = makePresetFile (preset.state);
+        const auto fileName = PortableFileName::make (preset.label, ".vstpreset");
+        if (fileNames.contains (fileName, true))
+        {
+            error = "two presets would share the file " + fileName;
+            return false;
+        }
+        fileNames.add (fileName);
+    }
+
+    // Files of other names go first: on a case-insensitive file system a file of an
+    // earlier spelling ("Wha-ha.vstpreset") would otherwise be rewritten in place
+    // and keep that spelling.
+    for (const auto& stale : folder.findChildFiles (juce::File::findFiles, false, "*.vstpreset"))
+        if (!fileNames.contains (stale.getFileName()))
+            stale.deleteFile();
+
+    for (size_t i = 0; i < presets.size(); ++i)
+    {
+        const auto file = folder.getChildFile (fileNames[(int) i]);
+        const auto data = makePresetFile (presets[i].state);
         if (!file.replaceWithData (data.getData(), data.getSize()))
         {
             error = "cannot write " + file.getFullPathName();
             return false;
         }
-        written.add (fileName);
     }
-
-    for (const auto& stale : folder.findChildFiles (juce::File::findFiles, false, "*.vstpreset"))
-        if (!written.contains (stale.getFileName()))
-            stale.deleteFile();
     return true;
 }

@@ -23,8 +23,8 @@ public:
     static juce::MemoryBlock makePresetFile (const juce::MemoryBlock& componentState);
 
     /**
-        Writes "<name>.vstpreset" for every preset into `folder` (created when
-        missing) and removes any other ".vstpreset" there, so the folder holds
+        Writes "<label>.vstpreset" for every preset into `folder` (created when
+        missing; the label made a portable file name, see PortableFileName) and removes any other ".vstpreset" there, so the folder holds
         exactly these presets. Returns false with a reason in `error`.
     */
     static bool writeFolder (const juce::File& folder, const std::vector<FactoryPresetState>& presets,
