@@ -294,10 +294,13 @@ void PluginProcessor::getStateInformation (juce::MemoryBlock& destData)
     const auto name = currentPresetNameForState();
 
     // copyState flushes the parameter values into the tree and copies it under the state's lock.
+    // The two preset attributes come first on the root, then what a derived
+    // processor adds, in the same order whether or not a restore left the
+    // preset attributes in the live tree.
     auto state = valueTreeState.copyState();
-    addToState (state);
     state.setProperty ("PresetName", name, nullptr);
     state.setProperty ("HasPresetBeenModified", presetModified.load(), nullptr);
+    addToState (state);
 
     if (soundSlots != nullptr)
         soundSlots->writeToState (state);

@@ -6,6 +6,7 @@
 #include "processor/FilterProcessor.h"
 #include "ui/displays/FilterContainer.h"
 #include "ui/editor/FilterEditor.h"
+#include "presets/SoundSlots.h"
 
 #include <gtest/gtest.h>
 
@@ -127,6 +128,35 @@ TEST_F (HighQualityTest, TheStateCarriesHqBothWaysAndAnOlderChunkTurnsItOff)
     const char garbage[] = "VC2!\x05\0\0\0hello";
     target.setStateInformation (garbage, (int) sizeof (garbage));
     EXPECT_TRUE (target.isHighQuality());
+}
+
+TEST_F (HighQualityTest, HqAndBothComparedSoundsTravelTogetherAndApart)
+{
+    // HQ belongs to the instance, the slots to the sounds: a switch between
+    // the sounds keeps HQ, and the state keeps both.
+    FilterProcessor source;
+    source.prepareToPlay (48000.0, 512);
+    source.setHighQuality (true);
+    auto* frequency = source.valueTreeState.getParameter ("Frequency");
+    source.soundSlots->switchSlot();
+    frequency->setValueNotifyingHost (frequency->convertTo0to1 (2000.0f));
+    EXPECT_TRUE (source.isHighQuality()) << "switching the sound keeps HQ";
+
+    const auto text = xmlTextOf (save (source));
+    EXPECT_NE (text.find ("HighQuality=\"1\""), std::string::npos);
+    EXPECT_NE (text.find ("ActiveSlot=\"B\""), std::string::npos);
+    EXPECT_EQ (text.find ("OtherSlotHighQuality"), std::string::npos) << "HQ is no part of a sound";
+
+    FilterProcessor target;
+    target.prepareToPlay (48000.0, 512);
+    restore (target, save (source));
+    EXPECT_TRUE (target.isHighQuality());
+    EXPECT_EQ (xmlTextOf (save (target)), text);
+
+    target.soundSlots->switchSlot();
+    EXPECT_TRUE (target.isHighQuality());
+    auto* restoredFrequency = target.valueTreeState.getParameter ("Frequency");
+    EXPECT_NEAR (restoredFrequency->convertFrom0to1 (restoredFrequency->getValue()), 800.0f, 3.0f) << "A's sound";
 }
 
 TEST_F (HighQualityTest, AChunkWithHqRestoresTheSameParametersAsWithoutIt)
