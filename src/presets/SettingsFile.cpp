@@ -5,6 +5,8 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <cstring>
+
 namespace
 {
 // The framework's properties-file layout: a magic number, then a count and
@@ -13,8 +15,9 @@ namespace
 constexpr int magicNumber = (int) juce::ByteOrder::makeInt ('P', 'R', 'O', 'P');
 constexpr int magicNumberCompressed = (int) juce::ByteOrder::makeInt ('C', 'P', 'R', 'P');
 
-/** A zero-terminated string; false when its bytes are not UTF-8, which our
-    writer never produces and which would not read back as written. */
+/** A zero-terminated string; false when its bytes are not text our writer
+    could have written (not UTF-8, or not in its shortest form), which would
+    not read back as it was written. */
 bool readText (juce::InputStream& in, juce::String& text)
 {
     juce::MemoryOutputStream bytes;
@@ -33,8 +36,12 @@ bool readText (juce::InputStream& in, juce::String& text)
     if (!juce::CharPointer_UTF8::isValidString (data, size))
         return false;
 
+    // An overlong form ("\xc1\xab" for 'k') passes that check, but the
+    // framework then counts the string one byte shorter than its bytes and
+    // writes it cut short: only text whose length it counts right is kept.
     text = juce::String::fromUTF8 (data, size);
-    return true;
+    return text.getNumBytesAsUTF8() == static_cast<size_t> (size)
+           && std::memcmp (text.toRawUTF8(), data, static_cast<size_t> (size)) == 0;
 }
 
 juce::StringPairArray readPairs (juce::InputStream& in)

@@ -136,7 +136,7 @@ TEST (SettingsFileBytes, PairsThatAreNotUtf8AreSkippedAndTheRestReadBackAsWritte
     // it was written. Our writer never writes such a pair; it is skipped.
     juce::MemoryOutputStream out;
     out.write ("PROP", 4);
-    out.writeInt (3);
+    out.writeInt (5);
     const auto pair = [&out] (const std::string& key, const std::string& value)
     {
         out.write (key.data(), key.size());
@@ -147,6 +147,10 @@ TEST (SettingsFileBytes, PairsThatAreNotUtf8AreSkippedAndTheRestReadBackAsWritte
     pair ("\x9a" "avorites", "FACTORY/LOW PASS\n");
     pair ("spectrum", "0");
     pair ("favorites", "\xe1\xa0q");
+    // Also found by fuzzing: an overlong form ("\xc1\xab" for 'k') passes as
+    // UTF-8, but was written back one byte short, shifting every later pair.
+    pair ("fav\xc1\xab" "x", "1");
+    pair ("spe\xc0\xaf" "ctrum", "1");
 
     const auto values = SettingsFile::decode (out.getData(), out.getDataSize());
     EXPECT_EQ (values.size(), 1);
