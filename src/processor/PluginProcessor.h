@@ -31,7 +31,6 @@ class PluginProcessor : public juce::AudioProcessor,
                         private PresetLibraryDelegate,
                         private SoundSlotsDelegate
 {
-public:
     /** Holds the framework's message thread still while a host calls in from
         another thread, where the framework runs its message thread apart from
         the host's (the LV2 wrapper does, in every host): the library's and the
@@ -68,7 +67,6 @@ public:
         JUCE_DECLARE_NON_COPYABLE (MessageThreadHold)
     };
 
-private:
     /** Held from the start of the destructor until the last member is gone
         (declared first, so destroyed last). */
     MessageThreadHold destructionHold;
