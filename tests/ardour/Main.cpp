@@ -13,7 +13,7 @@
 //
 // Exits 0 when everything holds, 1 with the reasons on stderr otherwise.
 
-#include "TemporaryHome.h"
+#include "PlugInTool.h"
 
 #include "presets/PresetLibrary.h"
 #include "processor/PluginProcessor.h"
@@ -265,22 +265,5 @@ int run (const juce::StringArray& args)
 
 int main (int argc, char** argv)
 {
-    juce::StringArray args;
-    for (int i = 1; i < argc; ++i)
-        args.add (juce::String::fromUTF8 (argv[i]));
-
-    // The plug-in's library then finds no user presets and writes nothing into the
-    // tester's home.
-    const auto home = TemporaryHome::create ("orvale-ardour-check");
-    if (home == juce::File())
-        return 2;
-
-    int result = 0;
-    {
-        juce::ScopedJuceInitialiser_GUI juceRuntime;
-        result = run (args);
-        juce::DeletedAtShutdown::deleteAll();
-    }
-    home.deleteRecursively();
-    return result;
+    return runPlugInTool ("orvale-ardour-check", argc, argv, run);
 }

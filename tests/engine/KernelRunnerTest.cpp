@@ -4,7 +4,7 @@
 
 #include "AllocationCounter.h"
 #include "DspTestSignals.h"
-#include "SpectrumAnalysis.h"
+#include "AliasMeasurement.h"
 
 #include <gtest/gtest.h>
 
@@ -246,8 +246,8 @@ TEST (KernelRunner, HighQualityKeepsTheResponseOfTheExactModeAtFullAndHalfMix)
             host.render ({512});
             responses[hq ? 1 : 0] = host.left;
         }
-        const auto exact = SpectrumAnalysis::magnitudes (responses[0], 0, 8192);
-        const auto hq = SpectrumAnalysis::magnitudes (responses[1], 0, 8192);
+        const auto exact = AliasMeasurement::magnitudes (responses[0], 0, 8192);
+        const auto hq = AliasMeasurement::magnitudes (responses[1], 0, 8192);
         for (size_t k = 1; k < exact.size(); ++k)
         {
             const double hz = (double) k * rate / 8192.0;

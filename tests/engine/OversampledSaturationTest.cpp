@@ -4,7 +4,7 @@
 #include "params/OrvaleFilterParameterList.h"
 
 #include "DspTestSignals.h"
-#include "SpectrumAnalysis.h"
+#include "AliasMeasurement.h"
 
 #include <gtest/gtest.h>
 
@@ -86,7 +86,7 @@ TEST (OversampledSaturation, ThePassbandIsFlatWithinATenthOfADecibelTo18kHz)
     std::vector<float> impulse (4096, 0.0f);
     impulse[0] = 0.01f; // -40 dBFS: tanh is linear here
     const auto out = saturate (saturation, impulse, 0, nullptr, 256);
-    const auto response = SpectrumAnalysis::magnitudes (out, 0, 4096);
+    const auto response = AliasMeasurement::magnitudes (out, 0, 4096);
 
     const double rate = 44100.0;
     for (size_t k = 1; k < response.size(); ++k)
@@ -157,8 +157,8 @@ TEST_P (OversampledSaturationAliases, StayBelowTheGoalWherePlainTanhExceedsIt)
     const auto hq = renderSine (c.rate, c.inputGainDb, true, settle + analysed);
     const auto plain = renderSine (c.rate, c.inputGainDb, false, settle + analysed);
 
-    const double hqDb = SpectrumAnalysis::worstAliasDb (hq, settle, analysed, c.rate, 5000.0);
-    const double plainDb = SpectrumAnalysis::worstAliasDb (plain, settle, analysed, c.rate, 5000.0);
+    const double hqDb = AliasMeasurement::worstAliasDb (hq, settle, analysed, c.rate, 5000.0);
+    const double plainDb = AliasMeasurement::worstAliasDb (plain, settle, analysed, c.rate, 5000.0);
     EXPECT_LE (hqDb, c.limitDb);
     // The measurement does see aliases where they are.
     EXPECT_GT (plainDb, c.limitDb + 10.0);

@@ -14,7 +14,7 @@
 #include "Lv2PresetWriter.h"
 #include "VstPresetWriter.h"
 
-#include "TemporaryHome.h"
+#include "PlugInTool.h"
 
 #include "processor/PluginProcessor.h"
 
@@ -74,22 +74,5 @@ int run (const juce::StringArray& args)
 
 int main (int argc, char** argv)
 {
-    juce::StringArray args;
-    for (int i = 1; i < argc; ++i)
-        args.add (juce::String::fromUTF8 (argv[i]));
-
-    // The plug-in's library then finds no user presets and writes nothing into the
-    // builder's home.
-    const auto home = TemporaryHome::create ("orvale-host-presets");
-    if (home == juce::File())
-        return failWith ("cannot create a temporary home folder");
-
-    int result = 0;
-    {
-        juce::ScopedJuceInitialiser_GUI juceRuntime;
-        result = run (args);
-        juce::DeletedAtShutdown::deleteAll();
-    }
-    home.deleteRecursively();
-    return result;
+    return runPlugInTool ("orvale-host-presets", argc, argv, run);
 }

@@ -7,7 +7,7 @@
 
 /** Spectra for the tests of the oversampled saturation: a plain radix-2 FFT,
     a Kaiser window, and the worst non-harmonic component of a sine's output. */
-namespace SpectrumAnalysis
+namespace AliasMeasurement
 {
 /** In-place FFT; data.size() must be a power of two. */
 inline void fft (std::vector<std::complex<double>>& data)
@@ -87,4 +87,4 @@ inline double worstAliasDb (const std::vector<float>& signal, size_t from, size_
     }
     return 20.0 * std::log10 (worst / peak + 1e-300);
 }
-} // namespace SpectrumAnalysis
+} // namespace AliasMeasurement
