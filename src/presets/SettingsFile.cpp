@@ -48,7 +48,9 @@ juce::StringPairArray readPairs (juce::InputStream& in)
 {
     juce::StringPairArray values (false);
 
-    for (auto count = in.readInt(); --count >= 0 && !in.isExhausted();)
+    // The count is the file's word, not ours: a negative one means no pairs,
+    // and the loop ends with the bytes whatever it claims.
+    for (auto count = in.readInt(); count > 0 && !in.isExhausted(); --count)
     {
         juce::String key, value;
         const bool keyRead = readText (in, key);

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <functional>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cmath>
@@ -155,6 +156,17 @@ TEST (SettingsFileBytes, PairsThatAreNotUtf8AreSkippedAndTheRestReadBackAsWritte
     const auto values = SettingsFile::decode (out.getData(), out.getDataSize());
     EXPECT_EQ (values.size(), 1);
     EXPECT_EQ (values["spectrum"], "0");
+
+    // Found by fuzzing: the count is read from the file, and the lowest one
+    // overflowed the loop's counter. A count below one means no pairs.
+    for (const auto count : {0, -1, std::numeric_limits<int>::min()})
+    {
+        juce::MemoryOutputStream claimed;
+        claimed.write ("PROP", 4);
+        claimed.writeInt (count);
+        claimed.write (static_cast<const char*> (out.getData()) + 8, out.getDataSize() - 8);
+        EXPECT_EQ (SettingsFile::decode (claimed.getData(), claimed.getDataSize()).size(), 0) << count;
+    }
 
     juce::StringPairArray written (false);
     written.set ("favorites", juce::String::fromUTF8 ("FACTORY/CAF\xc3\x89\nUSER/\xf0\x9f\x8e\xb5\n"));
