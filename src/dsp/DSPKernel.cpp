@@ -1,6 +1,6 @@
 #include "dsp/DSPKernel.h"
 
-#include "dsp/NoteConversion.h"
+#include "params/NoteConversion.h"
 #include "params/ParameterKind.h"
 #include "params/SyncRateParameter.h"
 

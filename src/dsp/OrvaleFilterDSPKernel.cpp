@@ -1,7 +1,7 @@
 #include "dsp/OrvaleFilterDSPKernel.h"
 
-#include "dsp/NoteConversion.h"
 #include "dsp/VectorOps.h"
+#include "params/NoteConversion.h"
 #include "params/OrvaleFilterParameterList.h"
 #include "params/ParameterKind.h"
 

@@ -7,9 +7,9 @@
 #include "dsp/Gain.h"
 #include "dsp/Lfo.h"
 #include "dsp/OversampledSaturation.h"
-#include "dsp/ParameterBufferList.h"
 #include "dsp/PeakMeter.h"
 #include "params/OrvaleFilterParameterList.h"
+#include "params/ParameterBufferList.h"
 
 #include <array>
 #include <atomic>

@@ -1,6 +1,6 @@
 #include "params/ParameterList.h"
 
-#include "dsp/ParameterBufferList.h"
+#include "params/ParameterBufferList.h"
 #include "params/ParameterUI.h"
 #include "params/SyncRateParameter.h"
 

@@ -1,6 +1,6 @@
 #include "params/ParameterMappings.h"
 
-#include "dsp/NoteConversion.h"
+#include "params/NoteConversion.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/ParameterSmoother.h"
+#include "params/ParameterSmoother.h"
 
 #include <atomic>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "AllocationCounter.h"
 #include "DspTestSignals.h"
-#include "dsp/NoteConversion.h"
 #include "dsp/OrvaleFilterDSPKernel.h"
+#include "params/NoteConversion.h"
 #include "params/OrvaleFilterParameterList.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "dsp/FilterDSPKernel.h"
-#include "dsp/NoteConversion.h"
-#include "dsp/ParameterBufferList.h"
+#include "params/NoteConversion.h"
 #include "params/OrvaleFilterParameterList.h"
+#include "params/ParameterBufferList.h"
 #include "params/ParameterKind.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "dsp/NoteConversion.h"
-#include "dsp/ParameterBufferList.h"
-#include "dsp/ParameterSmoother.h"
+#include "params/NoteConversion.h"
+#include "params/ParameterBufferList.h"
+#include "params/ParameterSmoother.h"
 
 #include <gtest/gtest.h>
 

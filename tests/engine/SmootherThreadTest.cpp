@@ -1,5 +1,5 @@
-#include "dsp/NoteConversion.h"
 #include "dsp/OrvaleFilterDSPKernel.h"
+#include "params/NoteConversion.h"
 #include "params/OrvaleFilterParameterList.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "ProcessorTestSupport.h"
 
-#include "dsp/NoteConversion.h"
+#include "params/NoteConversion.h"
 #include "params/ParameterKind.h"
 #include "processor/FilterProcessor.h"
 

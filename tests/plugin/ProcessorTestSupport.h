@@ -1,8 +1,8 @@
 #pragma once
 
 #include "dsp/FilterDSPKernel.h"
-#include "dsp/ParameterBufferList.h"
 #include "params/OrvaleFilterParameterList.h"
+#include "params/ParameterBufferList.h"
 #include "processor/EffectProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

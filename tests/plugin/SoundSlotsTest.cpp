@@ -1,6 +1,6 @@
 #include "PresetTestSupport.h"
 
-#include "dsp/NoteConversion.h"
+#include "params/NoteConversion.h"
 #include "presets/PresetLibrary.h"
 #include "presets/SoundSlots.h"
 #include "processor/FilterProcessor.h"

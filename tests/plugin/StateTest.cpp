@@ -1,6 +1,6 @@
 #include "ProcessorTestSupport.h"
 
-#include "dsp/NoteConversion.h"
+#include "params/NoteConversion.h"
 #include "presets/PresetLibrary.h"
 #include "processor/FilterProcessor.h"
 

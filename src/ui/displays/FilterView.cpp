@@ -1,7 +1,7 @@
 #include "ui/displays/FilterView.h"
 
 #include "dsp/BiquadCoefficients.h"
-#include "dsp/NoteConversion.h"
+#include "params/NoteConversion.h"
 #include "processor/AnalyserTap.h"
 #include "ui/displays/MonitorValues.h"
 #include "ui/theme/Palette.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/ParameterBuffer.h"
+#include "params/ParameterBuffer.h"
 
 #include <cstdint>
 #include <memory>

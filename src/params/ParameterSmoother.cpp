@@ -1,4 +1,4 @@
-#include "dsp/ParameterSmoother.h"
+#include "params/ParameterSmoother.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "dsp/NoteConversion.h"
+#include "params/NoteConversion.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "dsp/ParameterBufferList.h"
+#include "params/ParameterBufferList.h"
 
 #include <algorithm>
 
