@@ -9,10 +9,10 @@
 
 /** A resonant multimode second-order filter per channel (optionally several
     sections in series) whose coefficients follow per-sample runs of cutoff,
-    resonance and gain, re-evaluated every controlInterval samples.
+    resonance and gain, re-evaluated every step of controlInterval samples.
 
     Coefficients are recomputed only when an input or the type changed since
-    the channel's last segment. Each section's memory survives every coefficient
+    the channel's last step. Each section's memory survives every coefficient
     change: only prepare() clears it; reset() deliberately leaves it alone, so
     switching the type keeps the sound continuous.
 
@@ -32,33 +32,15 @@ public:
     void process (float* buffer, uint64_t numSamples, uint64_t channel,
                   const BiquadFilterParameters& parameters) noexcept override;
 
-    /** Filters the same stretch of channels 0 ... numBuffers - 1 (at most two;
-        channel k in buffers[k] with parameters[k]) through this filter and then,
-        when next is given, through next, in one pass. The output is exactly that
-        of process() on every channel followed by next->process() on every
-        channel; the channels' and sections' independent recursions simply run
-        side by side. Layouts it does not fuse (several stages per filter,
-        different control intervals) take those calls instead. */
+    /** Filters the same numSamples of channels 0 ... numBuffers - 1 (at most
+        two; channel k in buffers[k] with parameters[k]) through this filter
+        and then, when next is given, through next, in one pass. The output is
+        exactly that of process() on every channel followed by next->process()
+        on every channel; the channels' and sections' independent recursions
+        simply run side by side. Layouts it does not fuse (several stages per
+        filter, different control intervals) take those calls instead. */
     void processChannels (float* const* buffers, const BiquadFilterParameters* parameters, int numBuffers,
                           uint64_t numSamples, BiquadFilter* next = nullptr) noexcept;
-
-    /** Another filter's independent work on two other buffers: what
-        filter->processChannels (buffers, parameters, 2, numSamples) does. */
-    struct Companion
-    {
-        BiquadFilter* filter = nullptr;
-        float* const* buffers = nullptr;
-        const BiquadFilterParameters* parameters = nullptr;
-        uint64_t numSamples = 0;
-    };
-
-    /** processChannels(), with the companion's work done too: when both are
-        two channels of one section with the companion's inputs settled and no
-        longer than this stretch, in the same pass, so that the two filters'
-        recursions overlap; otherwise before this filter's. The output is
-        exactly that of the two calls. */
-    void processChannels (float* const* buffers, const BiquadFilterParameters* parameters, int numBuffers,
-                          uint64_t numSamples, BiquadFilter* next, const Companion& companion) noexcept;
 
     /** Clears the memory of every section that holds a NaN or an infinity,
         which would otherwise stay there for good; true when any did. */
@@ -68,11 +50,11 @@ public:
         would then give silence out. */
     bool isSilent (uint64_t channel) const noexcept;
 
-    /** The BiquadType used from the next segment on; may be called from any thread. */
+    /** The BiquadType used from the next step on; may be called from any thread. */
     void setType (int newType) noexcept { type.store (newType, std::memory_order_relaxed); }
     int getType() const noexcept { return type.load (std::memory_order_relaxed); }
 
-    /** The coefficients of the last segment processed. */
+    /** The coefficients of the last step processed. */
     const BiquadCoefficients& getCoefficients() const noexcept { return coefficients; }
 
     /** Sections run in series per channel (at most statesPerChannel). */
@@ -93,25 +75,32 @@ private:
         BiquadCoefficients coefficients;
     };
 
-    /** The coefficients of a segment starting at offset for this channel,
-        recomputed only when an input differs from the channel's last ones (or
-        copied from source when that was computed from the same inputs). A
-        caller that has taken the segment's prewarping tangent already passes
-        it as tangent. */
+    /** The coefficients of the channel's step starting at offset, recomputed
+        only when an input differs from the channel's last ones (or copied from
+        source, a predecessor's entry, when that was computed from the same
+        inputs). A caller that has taken the step's prewarping tangent already
+        passes it as tangent. */
     const BiquadCoefficients& coefficientsAt (uint64_t channel, const BiquadFilterParameters& parameters,
                                               uint64_t offset, const ChannelCoefficients* source = nullptr,
                                               const float* tangent = nullptr) noexcept;
-    /** Sets getCoefficients() after a fused pass: the set of the last segment
+    /** Sets getCoefficients() after a fused pass: the set of the last step
         of the last channel (of next too, when given). */
     void keepLastCoefficients (int numBuffers, BiquadFilter* next) noexcept;
-    uint64_t segmentLengthFor (const BiquadFilterParameters& parameters, uint64_t numSamples) const noexcept;
+    uint64_t stepLengthFor (const BiquadFilterParameters& parameters, uint64_t numSamples) const noexcept;
 
-    template <int numBuffers, bool inSeries, bool withCompanion = false>
+    /** The fused pass over numBuffers channels (and next, inSeries); for two
+        channels, alongside (i) is called after sample i of both is filtered,
+        so that independent work can share the pass (see FilterSchedule). */
+    template <int numBuffers, bool inSeries, typename Alongside>
     void processFused (float* const* buffers, const BiquadFilterParameters* parameters, uint64_t numSamples,
-                       uint64_t segmentLength, BiquadFilter* next, const Companion* companion = nullptr) noexcept;
+                       uint64_t stepLength, BiquadFilter* next, Alongside& alongside) noexcept;
     /** Whether processChannels() would run these channels in one fused pass. */
     bool fuses (const BiquadFilterParameters* parameters, int numBuffers, uint64_t numSamples,
                 const BiquadFilter* next) const noexcept;
+
+    // The kernel's schedule runs other work inside a fused pass; nothing else
+    // reaches the filter's memory or its private passes.
+    friend class FilterSchedule;
 
     std::vector<BiquadState> states;
     std::vector<ChannelCoefficients> channelCoefficients;

@@ -96,15 +96,15 @@ bool Lfo::startChannels (float* const* outputs, int numOutputs, uint64_t numSamp
     return pending.numOutputs == 2 && pending.made[0].needsSmoothing && pending.made[1].needsSmoothing;
 }
 
-BiquadFilter::Companion Lfo::smoothingCompanion() noexcept
+Lfo::PendingSmoothing Lfo::pendingSmoothing() noexcept
 {
     return {&smoothingFilter, pending.outputs, sideBySide, pending.numSamples};
 }
 
-void Lfo::finishChannels (bool* silent, bool companionRan) noexcept
+void Lfo::finishChannels (bool* silent, bool smoothingDone) noexcept
 {
     const int numOutputs = pending.numOutputs;
-    if (!companionRan)
+    if (!smoothingDone)
     {
         if (numOutputs == 2 && pending.made[0].needsSmoothing && pending.made[1].needsSmoothing)
         {

@@ -75,15 +75,25 @@ public:
     void renderChannels (float* const* outputs, int numOutputs, uint64_t numSamples, const LfoInputs& inputs,
                          bool* silent) noexcept;
 
-    /** renderChannels() in two steps, so that the smoothing can run alongside
+    /** The smoothing that startChannels() left to do: the smoothing filter
+        over both outputs, with settled parameters. */
+    struct PendingSmoothing
+    {
+        BiquadFilter* filter = nullptr;
+        float* const* outputs = nullptr;
+        const BiquadFilterParameters* parameters = nullptr;
+        uint64_t numSamples = 0;
+    };
+
+    /** renderChannels() in two calls, so that the smoothing can run alongside
         other work: startChannels() makes the shapes (the LFO's state moves on
         as in renderChannels()), and when it returns true the smoothing of both
-        outputs is still to be done, exactly as smoothingCompanion() describes;
-        finishChannels() then sets silent[] and, unless told that the
-        companion has run, smooths. No other LFO call may come between. */
+        outputs is still to be done, exactly as pendingSmoothing() describes;
+        finishChannels() then sets silent[] and, unless told that the pending
+        smoothing has been done, smooths. No other LFO call may come between. */
     bool startChannels (float* const* outputs, int numOutputs, uint64_t numSamples, const LfoInputs& inputs) noexcept;
-    BiquadFilter::Companion smoothingCompanion() noexcept;
-    void finishChannels (bool* silent, bool companionRan) noexcept;
+    PendingSmoothing pendingSmoothing() noexcept;
+    void finishChannels (bool* silent, bool smoothingDone) noexcept;
 
     /** Any thread. LfoShape values 1 ... 5 are kept, anything else gives Sine. */
     void setWaveform (int shape) noexcept;

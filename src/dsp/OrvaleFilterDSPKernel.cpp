@@ -1,5 +1,6 @@
 #include "dsp/OrvaleFilterDSPKernel.h"
 
+#include "dsp/FilterSchedule.h"
 #include "dsp/VectorOps.h"
 #include "params/NoteConversion.h"
 #include "params/OrvaleFilterParameterList.h"
@@ -333,8 +334,8 @@ void OrvaleFilterDSPKernel::process (uint64_t numSamples)
         if (nextStart < n)
         {
             const bool smoothing = startLfo (nextStart);
-            filter1.processChannels (wet, filterInputs, channels, length, second,
-                                     smoothing ? lfo.smoothingCompanion() : BiquadFilter::Companion {});
+            FilterSchedule::filterWithLfoSmoothing (filter1, wet, filterInputs, channels, length, second,
+                                                    smoothing ? lfo.pendingSmoothing() : Lfo::PendingSmoothing {});
             lfo.finishChannels (lfoSilent, smoothing);
         }
         else

@@ -1,4 +1,5 @@
 #include "dsp/BiquadFilter.h"
+#include "dsp/FilterSchedule.h"
 #include "DspTestSignals.h"
 
 #include <gtest/gtest.h>
@@ -301,11 +302,12 @@ TEST (BiquadFilter, ChannelsTogetherGiveWhatEachChannelAloneGives)
     // by side; it must give, to the bit, what process() gives channel by
     // channel and filter by filter: with different cutoff runs per channel,
     // a run that moves every sample, odd lengths, and in the layouts it does
-    // not fuse (two stages per filter) as well. A companion (another filter,
-    // settled, on two other buffers) must come out as its own call would
-    // leave it, whether it runs in the same pass (as long as the stretch or
-    // shorter) or not (longer, or beside a layout that is not fused).
-    enum Companion
+    // not fuse (two stages per filter) as well. The kernel's schedule runs the
+    // LFO's smoothing (another filter, settled, on two other buffers) inside
+    // that pass: it must come out as its own call would leave it, whether it
+    // shares the pass (as long as the filters' sub-block or shorter) or not
+    // (longer, or beside a layout that is not fused).
+    enum Smoothing
     {
         none,
         sameLength,
@@ -318,7 +320,7 @@ TEST (BiquadFilter, ChannelsTogetherGiveWhatEachChannelAloneGives)
         bool inSeries;
         int stages;
         std::vector<size_t> lengths;
-        Companion companion = none;
+        Smoothing smoothing = none;
     } cases[] = {
         {2, false, 1, {256, 256, 37, 5, 256}},
         {2, true, 1, {256, 100, 1, 256}},
@@ -350,8 +352,8 @@ TEST (BiquadFilter, ChannelsTogetherGiveWhatEachChannelAloneGives)
             for (size_t i = 0; i < 256; ++i)
                 cutoff[ch].push_back (300.0f * std::exp (0.01f * (float) i * (float) (ch + 1)));
 
-        BiquadFilter companionTogether, companionAlone;
-        for (auto* filter : {&companionTogether, &companionAlone})
+        BiquadFilter smoothingTogether, smoothingAlone;
+        for (auto* filter : {&smoothingTogether, &smoothingAlone})
         {
             filter->setType (BiquadType::Lowpass);
             filter->prepare (2, rate);
@@ -369,9 +371,9 @@ TEST (BiquadFilter, ChannelsTogetherGiveWhatEachChannelAloneGives)
         {
             BiquadFilterParameters p[2];
             float* buffers[2] = {signal[0].data() + offset, signal[1].data() + offset};
-            const size_t otherLength = c.companion == sameLength ? length
-                                       : c.companion == shorter  ? length - length / 3
-                                       : c.companion == longer   ? length + 5
+            const size_t otherLength = c.smoothing == sameLength ? length
+                                       : c.smoothing == shorter  ? length - length / 3
+                                       : c.smoothing == longer   ? length + 5
                                                                  : 0;
             float* otherBuffers[2] = {other[0].data() + otherOffset, other[1].data() + otherOffset};
             for (int ch = 0; ch < 2; ++ch)
@@ -380,13 +382,13 @@ TEST (BiquadFilter, ChannelsTogetherGiveWhatEachChannelAloneGives)
                 p[ch].resonanceRun = resonance.data();
             }
             BiquadFilter* next = c.inSeries ? &together[1] : nullptr;
-            if (c.companion == none)
+            if (c.smoothing == none)
                 together[0].processChannels (buffers, p, c.channels, length, next);
             else
-                together[0].processChannels (buffers, p, c.channels, length, next,
-                                             {&companionTogether, otherBuffers, settled, otherLength});
+                FilterSchedule::filterWithLfoSmoothing (together[0], buffers, p, c.channels, length, next,
+                                                        {&smoothingTogether, otherBuffers, settled, otherLength});
             for (int ch = 0; ch < 2 && otherLength > 0; ++ch)
-                companionAlone.process (otherExpected[ch].data() + otherOffset, otherLength, (uint64_t) ch,
+                smoothingAlone.process (otherExpected[ch].data() + otherOffset, otherLength, (uint64_t) ch,
                                         settled[ch]);
             otherOffset += otherLength;
 
@@ -407,7 +409,7 @@ TEST (BiquadFilter, ChannelsTogetherGiveWhatEachChannelAloneGives)
         for (int ch = 0; ch < 2; ++ch)
             for (size_t i = 0; i < otherOffset; ++i)
                 ASSERT_EQ (other[ch][i], otherExpected[ch][i])
-                    << "companion " << c.companion << ", " << c.channels << " channels, series " << c.inSeries
+                    << "smoothing " << c.smoothing << ", " << c.channels << " channels, series " << c.inSeries
                     << ", channel " << ch << " at " << i;
     }
 }
