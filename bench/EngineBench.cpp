@@ -407,7 +407,7 @@ void BiquadModulatedBlock (benchmark::State& state)
 }
 BENCHMARK (BiquadModulatedBlock);
 
-/** One biquad section with settled inputs: one comparison per segment. */
+/** One biquad section with settled inputs: one comparison per step. */
 void BiquadSettledBlock (benchmark::State& state)
 {
     BiquadFilter filter;

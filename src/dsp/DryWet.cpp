@@ -7,7 +7,7 @@
 namespace
 {
 /** gain^exponent that remembers its last result: a ramping mix still repeats
-    gains of exactly 0 and 1 for long stretches. A gain of exactly 0 or 1 stays
+    gains of exactly 0 and 1 for whole blocks. A gain of exactly 0 or 1 stays
     where it is for any exponent. */
 struct PowerCache
 {

@@ -69,7 +69,7 @@ void KernelRunner::process (uint64_t numSamples, uint64_t offsetInHostBlock) noe
     if (numSamples == 0 || kernel.inputs.empty() || kernel.outputs.empty() || kernel.inputs[0] == nullptr
         || kernel.outputs[0] == nullptr || (runsFree && !running.load()))
     {
-        // The exact mode as it always was: the piece goes straight to the kernel.
+        // The exact mode as it always was: the block goes straight to the kernel.
         kernel.process (numSamples);
         return;
     }
@@ -143,18 +143,18 @@ void KernelRunner::runExact (uint64_t start, uint64_t length, uint64_t numSample
         return;
     }
 
-    // Part of the piece (a switch falls inside it): the kernel gets pointers
+    // Part of the block (a switch falls inside it): the kernel gets pointers
     // into it and the transport at its first sample.
     for (int c = 0; c < maxChannels; ++c)
     {
-        pieceInputs[c] = hostInputs[c] != nullptr ? hostInputs[c] + start : nullptr;
-        pieceOutputs[c] = hostOutputs[c] != nullptr ? hostOutputs[c] + start : nullptr;
-        pieceKey[c] = hostKey != nullptr && hostKey[c] != nullptr ? hostKey[c] + start : nullptr;
+        partInputs[c] = hostInputs[c] != nullptr ? hostInputs[c] + start : nullptr;
+        partOutputs[c] = hostOutputs[c] != nullptr ? hostOutputs[c] + start : nullptr;
+        partKey[c] = hostKey != nullptr && hostKey[c] != nullptr ? hostKey[c] + start : nullptr;
     }
-    kernel.inputs[0] = pieceInputs;
+    kernel.inputs[0] = partInputs;
     if (kernel.inputs.size() > 1 && hostKey != nullptr)
-        kernel.inputs[1] = pieceKey;
-    kernel.outputs[0] = pieceOutputs;
+        kernel.inputs[1] = partKey;
+    kernel.outputs[0] = partOutputs;
     kernel.transportInfo = transportAt (offsetInHostBlock + start);
     kernel.process (length);
     kernel.inputs[0] = hostInputs;

@@ -10,8 +10,8 @@
 
 /** Drives a filter kernel for the processor, in one of two modes.
 
-    Exact (the default): each piece of a host block goes to the kernel as it
-    comes, exactly as without this class.
+    Exact (the default): each kernel block of a host block goes to the kernel
+    as it comes, exactly as without this class.
 
     High quality: the kernel's saturation runs oversampled, and the kernel runs
     on a fixed grid of `gridSize`-sample blocks counted from the start (the
@@ -55,8 +55,8 @@ public:
     int getLatency (bool highQuality) const noexcept;
 
     /** Processes numSamples (at most 4096) through the kernel's inputs and
-        outputs as the processor set them for this piece. offsetInHostBlock is
-        where the piece starts in the host's block (whose transport the kernel
+        outputs as the processor set them for this kernel block. offsetInHostBlock
+        is where it starts in the host's block (whose transport the kernel
         holds). Audio thread. */
     void process (uint64_t numSamples, uint64_t offsetInHostBlock = 0) noexcept;
 
@@ -89,7 +89,7 @@ private:
     uint64_t phasePosition = 0;
     uint64_t mutedLength = 0;
 
-    // The piece as the processor handed it over, and the host's transport.
+    // The kernel block as the processor handed it over, and the host's transport.
     float** hostInputs = nullptr;
     float** hostKey = nullptr;
     float** hostOutputs = nullptr;
@@ -109,8 +109,8 @@ private:
     float* gridInputs[maxChannels] = {};
     float* gridKey[maxChannels] = {};
     float* gridOutputs[maxChannels] = {};
-    float* pieceInputs[maxChannels] = {};
-    float* pieceKey[maxChannels] = {};
-    float* pieceOutputs[maxChannels] = {};
+    float* partInputs[maxChannels] = {};
+    float* partKey[maxChannels] = {};
+    float* partOutputs[maxChannels] = {};
     float* noKey[maxChannels] = {};
 };

@@ -301,7 +301,7 @@ void OrvaleFilterDSPKernel::process (uint64_t numSamples)
             }
 
             VectorOps::clamp (cutoff, cutoff, minCutoffNote, maxCutoffNote, length);
-            // The filter reads its cutoff only where a segment starts; the
+            // The filter reads its cutoff only where a step starts; the
             // whole run is converted only where it is shown (channel 0's last
             // sub-block, published as the Frequency modulation).
             const bool shown = c == 0 && s + length >= n;
@@ -312,8 +312,8 @@ void OrvaleFilterDSPKernel::process (uint64_t numSamples)
             filterInputs[c].gain = 0.0f;
         }
 
-        // Settled inputs give every 8-sample segment the same coefficients: the
-        // filter may then treat the sub-block as one segment. Only when every
+        // Settled inputs give every 8-sample step the same coefficients: the
+        // filter may then treat the sub-block as one step. Only when every
         // channel is settled, so that the channels still run side by side.
         if (settled)
         {

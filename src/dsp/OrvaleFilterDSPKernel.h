@@ -64,7 +64,7 @@ public:
 
     /** Filter type, LFO sync mode, sync rate and waveform, and the double filter.
         Any thread: only stores values the audio thread reads at sub-block or
-        segment boundaries. */
+        step boundaries. */
     void steppedParameterChanged (uint64_t index, float value) override;
 
     /** Resets both filters, which leaves their memory alone (see BiquadFilter). */

@@ -155,17 +155,17 @@ void OversampledSaturation::prepare()
     {
         for (int s = 0; s < numStages; ++s)
         {
-            const size_t length = (size_t) stages[(size_t) s].history + (pieceSize << s) + OversamplingRuns::slack;
+            const size_t length = (size_t) stages[(size_t) s].history + (subBlockSize << s) + OversamplingRuns::slack;
             channel.stages[(size_t) s].upInput.assign (length, 0.0f);
             channel.stages[(size_t) s].downEven.assign (length, 0.0f);
             channel.stages[(size_t) s].downOdd.assign (length, 0.0f);
         }
-        channel.top.assign ((size_t) alignment + (pieceSize << numStages), 0.0f);
-        channel.dry.assign ((size_t) getLatency() + pieceSize, 0.0f);
+        channel.top.assign ((size_t) alignment + (subBlockSize << numStages), 0.0f);
+        channel.dry.assign ((size_t) getLatency() + subBlockSize, 0.0f);
     }
-    scratchEven.assign ((pieceSize << (numStages - 1)) + OversamplingRuns::slack, 0.0f);
-    scratchOdd.assign ((pieceSize << (numStages - 1)) + OversamplingRuns::slack, 0.0f);
-    scratchOut.assign (pieceSize + OversamplingRuns::slack, 0.0f);
+    scratchEven.assign ((subBlockSize << (numStages - 1)) + OversamplingRuns::slack, 0.0f);
+    scratchOdd.assign ((subBlockSize << (numStages - 1)) + OversamplingRuns::slack, 0.0f);
+    scratchOut.assign (subBlockSize + OversamplingRuns::slack, 0.0f);
 }
 
 void OversampledSaturation::reset() noexcept
@@ -190,10 +190,10 @@ void OversampledSaturation::process (float* wet, float* dry, uint64_t numSamples
     if (channel < 0 || channel >= maxChannels)
         return;
 
-    for (uint64_t done = 0; done < numSamples; done += pieceSize)
+    for (uint64_t done = 0; done < numSamples; done += subBlockSize)
     {
-        const uint64_t n = std::min (pieceSize, numSamples - done);
-        processPiece (wet + done, dry != nullptr ? dry + done : nullptr, n, channels[(size_t) channel]);
+        const uint64_t n = std::min (subBlockSize, numSamples - done);
+        processSubBlock (wet + done, dry != nullptr ? dry + done : nullptr, n, channels[(size_t) channel]);
     }
 }
 
@@ -203,7 +203,7 @@ void OversampledSaturation::correlate (float* out, const float* newest, const Ph
     OversamplingRuns::correlate (out, newest - phase.first, phase.taps.data(), phase.taps.size(), count, accumulate);
 }
 
-void OversampledSaturation::processPiece (float* wet, float* dry, uint64_t n, ChannelState& state) noexcept
+void OversampledSaturation::processSubBlock (float* wet, float* dry, uint64_t n, ChannelState& state) noexcept
 {
     // Up: each stage doubles the rate, its two phases interleaved into the
     // next stage's input (or the top run).

@@ -27,8 +27,8 @@ class OversampledSaturation
 {
 public:
     static constexpr int maxChannels = 2;
-    /** Host samples handled per pass; longer runs are processed in pieces. */
-    static constexpr uint64_t pieceSize = 256;
+    /** Host samples handled per pass, a sub-block; longer blocks take several passes. */
+    static constexpr uint64_t subBlockSize = 256;
     static constexpr int numStages = 3;
     static constexpr int factor = 1 << numStages;
 
@@ -86,7 +86,7 @@ private:
         std::vector<float> dry;
     };
 
-    void processPiece (float* wet, float* dry, uint64_t n, ChannelState& state) noexcept;
+    void processSubBlock (float* wet, float* dry, uint64_t n, ChannelState& state) noexcept;
     static void correlate (float* out, const float* newest, const Phase& phase, uint64_t count,
                            bool accumulate) noexcept;
 

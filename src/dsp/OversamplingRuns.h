@@ -13,7 +13,7 @@ constexpr size_t slack = 64;
 /** out[m] = (accumulate ? out[m] : 0) + sum over j < numTaps of taps[j] * base[m - j],
     for m < count. base[m - numTaps + 1] must be readable for m = 0. Every
     output gets the same arithmetic whatever its position, so a run cut into
-    pieces gives the same values as in one call. */
+    several calls gives the same values as in one call. */
 void correlate (float* out, const float* base, const float* taps, size_t numTaps, size_t count,
                 bool accumulate) noexcept;
 

@@ -31,7 +31,7 @@ void writeMid (float* destination, const float* const* channels, int numChannels
 AnalyserTap::AnalyserTap()
     : inputFrames ((size_t) capacity, 0.0f)
     , outputFrames ((size_t) capacity, 0.0f)
-    , inputScratch ((size_t) maximumPiece, 0.0f)
+    , inputScratch ((size_t) maximumBlock, 0.0f)
 {
 }
 
@@ -46,7 +46,7 @@ void AnalyserTap::inputAfterGainTapped (const float* const* channels, int numCha
 {
     scratchLength = 0;
 
-    if (!hasReader() || numSamples > (uint64_t) maximumPiece)
+    if (!hasReader() || numSamples > (uint64_t) maximumBlock)
         return;
 
     const int n = (int) numSamples;

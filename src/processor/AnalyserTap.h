@@ -18,12 +18,12 @@
     the side signal (left = -right) is not shown.
 
     The audio thread only copies: the kernel shows the tap the gained input of
-    every piece it processes (kept in a scratch buffer), the processor then
-    hands it the piece's output, and the pair goes into a single-producer,
+    every block it processes (kept in a scratch buffer), the processor then
+    hands it the block's output, and the pair goes into a single-producer,
     single-consumer FIFO. Nothing is copied while no reader is attached, and a
     full FIFO drops the newest samples (counted) instead of waiting.
 
-    Every buffer is allocated at construction, sized for the longest piece
+    Every buffer is allocated at construction, sized for the longest kernel block
     and for the highest rate, so a re-prepare never reallocates behind a
     reader: prepare() only publishes the new rate and moves a generation
     counter on, which tells the reader to drop what it holds.
@@ -35,8 +35,8 @@ class AnalyserTap : public SignalTapDelegate
 public:
     /** FIFO size in frames: about 0.7 s at 48 kHz, 0.17 s at 192 kHz. */
     static constexpr int capacity = 1 << 15;
-    /** The longest piece the kernel processes in one call. */
-    static constexpr int maximumPiece = 4096;
+    /** The longest block the kernel processes in one call. */
+    static constexpr int maximumBlock = 4096;
 
     AnalyserTap();
 
@@ -48,7 +48,7 @@ public:
     /** Audio thread: keeps the mid signal of the gained input while a reader is attached. */
     void inputAfterGainTapped (const float* const* channels, int numChannels, uint64_t numSamples) noexcept override;
 
-    /** Audio thread: pushes the piece's output beside the input kept for it.
+    /** Audio thread: pushes the kernel block's output beside the input kept for it.
         Null channel pointers are skipped. Pushes nothing without a reader or
         when the kernel showed no input of that length. */
     void outputWritten (const float* const* channels, int numChannels, int numSamples) noexcept;

@@ -38,7 +38,7 @@ EffectProcessor::EffectProcessor (std::unique_ptr<FilterDSPKernel> kernelToUse, 
     for (size_t j = 0; j < outputChannelPointers.size(); ++j)
         filterKernel.outputs[j] = outputChannelPointers[j].get();
 
-    filterKernel.inputTap = &spectrumTap;
+    filterKernel.inputTap = &analyserTap;
 
     bypassDelay.setSize (channelsPerBus, std::max (1, runner.getLatency (true)));
     bypassDelay.clear();
@@ -49,7 +49,7 @@ void EffectProcessor::prepareToPlay (double sampleRate, int maximumExpectedSampl
     PluginProcessor::prepareToPlay (sampleRate, maximumExpectedSamplesPerBlock);
     runner.prepare (sampleRate);
     setLatencySamples (runner.getLatency (runner.isHighQuality()));
-    spectrumTap.prepare (sampleRate);
+    analyserTap.prepare (sampleRate);
 }
 
 void EffectProcessor::setHighQuality (bool on)
@@ -125,7 +125,7 @@ void EffectProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
             runner.process (static_cast<uint64_t> (length), static_cast<uint64_t> (offset));
 
         if (!outputChannelPointers.empty())
-            spectrumTap.outputWritten (outputChannelPointers[0].get(),
+            analyserTap.outputWritten (outputChannelPointers[0].get(),
                                        std::min (filterKernel.getNumChannels(), channelsPerBus), length);
     }
 }

@@ -11,18 +11,18 @@
 /** The processor of an audio effect: it runs the kernel in place on the
     host's buffer. Each bus carries at most two channels (mono or stereo).
 
-    Host blocks longer than the kernel's 4096-sample limit are handed over in
-    pieces of at most 4096 samples, each with channel pointers into the host
-    buffer at the piece's offset. The pointer arrays are created once, so a
-    block never allocates.
+    Host blocks longer than the kernel's 4096-sample limit are handed over as
+    kernel blocks of at most 4096 samples, each with channel pointers into the
+    host buffer at the kernel block's offset. The pointer arrays are created
+    once, so a block never allocates.
 
-    While the editor's pad shows its spectrum, each piece's input after the
-    input gain and its output also go to the spectrum tap (a copy into a
+    While the editor's pad shows its spectrum, each kernel block's input after
+    the input gain and its output also go to the analyser tap (a copy into a
     lock-free FIFO); otherwise the tap copies nothing. */
 class EffectProcessor : public PluginProcessor
 {
 public:
-    /** The longest piece the kernel processes in one call. */
+    /** The longest block the kernel processes in one call. */
     static constexpr int maximumKernelBlock = 4096;
 
     EffectProcessor (std::unique_ptr<FilterDSPKernel> kernel, const juce::String& presetExtension,
@@ -32,7 +32,7 @@ public:
 
     ~EffectProcessor() override;
 
-    /** The processor's preparation, then the spectrum tap learns the rate. */
+    /** The processor's preparation, then the analyser tap learns the rate. */
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
 
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
@@ -45,7 +45,7 @@ public:
     using PluginProcessor::processBlockBypassed;
 
     /** The filter's input and output for the pad's spectrum; copies only while a reader is attached. */
-    AnalyserTap& getAnalyserTap() noexcept { return spectrumTap; }
+    AnalyserTap& getAnalyserTap() noexcept { return analyserTap; }
 
     /** The HQ mode (see KernelRunner): oversampled saturation and the same
         output at any host block size, at the cost of getLatencySamples()
@@ -64,9 +64,9 @@ public:
     /** The attribute of the state's root element that holds the HQ setting. */
     static constexpr const char* highQualityAttribute = "HighQuality";
 
-    /** Per input bus, the channel pointers of the piece being processed. */
+    /** Per input bus, the channel pointers of the kernel block being processed. */
     std::vector<std::unique_ptr<float*[]>> inputChannelPointers;
-    /** Per output bus, the channel pointers of the piece being processed. */
+    /** Per output bus, the channel pointers of the kernel block being processed. */
     std::vector<std::unique_ptr<float*[]>> outputChannelPointers;
 
 private:
@@ -79,5 +79,5 @@ private:
     juce::AudioBuffer<float> bypassDelay;
     int bypassDelayLength = 0;
     int bypassPosition = 0;
-    AnalyserTap spectrumTap;
+    AnalyserTap analyserTap;
 };

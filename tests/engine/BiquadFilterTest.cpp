@@ -48,11 +48,11 @@ std::vector<float> noise (size_t n, unsigned seed = 7)
     return v;
 }
 
-/** Runs a prepared filter over a whole signal in host-sized chunks. */
-void runFilter (BiquadFilter& filter, std::vector<float>& signal, const BiquadFilterParameters& p, size_t chunk = 512)
+/** Runs a prepared filter over a whole signal in host-sized blocks. */
+void runFilter (BiquadFilter& filter, std::vector<float>& signal, const BiquadFilterParameters& p, size_t blockSize = 512)
 {
-    for (size_t offset = 0; offset < signal.size(); offset += chunk)
-        filter.process (signal.data() + offset, std::min (chunk, signal.size() - offset), 0, p);
+    for (size_t offset = 0; offset < signal.size(); offset += blockSize)
+        filter.process (signal.data() + offset, std::min (blockSize, signal.size() - offset), 0, p);
 }
 
 BiquadFilterParameters constants (float hz, float resonanceDb, float gainDb = 0.0f)

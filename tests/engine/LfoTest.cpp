@@ -408,7 +408,7 @@ TEST (Lfo, SmoothingTurnsEdgesIntoAButterworthStepResponse)
     EXPECT_LT (out[edge + 24], 0.0f) << "0.5 ms after the edge the output is still on its way";
 }
 
-TEST (Lfo, AStretchAtZeroAmountLeavesTheLfoWhereItWouldHaveBeen)
+TEST (Lfo, SubBlocksAtZeroAmountLeaveTheLfoWhereItWouldHaveBeen)
 {
     // At amount 0 the shapes are not made; when the amount comes back, the
     // output must be exactly that of an LFO that ran at full amount all along

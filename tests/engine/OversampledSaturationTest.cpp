@@ -17,13 +17,13 @@ using P = OrvaleFilterParameterList;
 
 namespace
 {
-/** Runs signal through one channel of the saturation in pieces of pieceLength. */
+/** Runs signal through one channel of the saturation in blocks of blockLength. */
 std::vector<float> saturate (OversampledSaturation& saturation, std::vector<float> signal, int channel,
-                             std::vector<float>* dry = nullptr, size_t pieceLength = 37)
+                             std::vector<float>* dry = nullptr, size_t blockLength = 37)
 {
-    for (size_t done = 0; done < signal.size(); done += pieceLength)
+    for (size_t done = 0; done < signal.size(); done += blockLength)
     {
-        const size_t n = std::min (pieceLength, signal.size() - done);
+        const size_t n = std::min (blockLength, signal.size() - done);
         saturation.process (signal.data() + done, dry != nullptr ? dry->data() + done : nullptr, n, channel);
     }
     return signal;
@@ -127,12 +127,12 @@ TEST (OversampledSaturation, ItsTanhIsWithinAFewFloatStepsOfTheLibrarysOddAndRis
     }
 }
 
-TEST (OversampledSaturation, ProcessingInPiecesOfAnySizeGivesTheSameOutput)
+TEST (OversampledSaturation, ProcessingInBlocksOfAnySizeGivesTheSameOutput)
 {
     const auto signal = DspTestSignals::sine (3000.0, 44100.0, 3000, 2.0f);
-    OversampledSaturation whole, pieces;
+    OversampledSaturation whole, inBlocks;
     const auto a = saturate (whole, signal, 0, nullptr, 3000);
-    const auto b = saturate (pieces, signal, 1, nullptr, 1);
+    const auto b = saturate (inBlocks, signal, 1, nullptr, 1);
     for (size_t i = 0; i < signal.size(); ++i)
         ASSERT_EQ (a[i], b[i]) << "sample " << i;
 }

@@ -154,7 +154,7 @@ TEST (AnalyserTap, NothingIsCopiedWhileNoReaderIsAttached)
     tap.attachReader();
     processNoise (processor, 2, 8192, 1);
     processNoise (processor, 2, 1, 100);
-    EXPECT_EQ (tap.getPushedFrames(), 8292u) << "every sample once, also across the 4096-sample pieces";
+    EXPECT_EQ (tap.getPushedFrames(), 8292u) << "every sample once, also across the 4096-sample kernel blocks";
 
     tap.detachReader();
     processNoise (processor, 2, 512, 4);
@@ -220,7 +220,7 @@ TEST (AnalyserTap, AFullFifoDropsTheNewestSamplesInsteadOfWaiting)
     auto& tap = processor.getAnalyserTap();
     tap.attachReader();
 
-    // A stalled reader: ten pieces of 4096 into room for 32767.
+    // A stalled reader: ten blocks of 4096 into room for 32767.
     juce::AudioBuffer<float> buffer (2, 4096);
     juce::MidiBuffer midi;
     std::vector<float> firstSamples;

@@ -232,7 +232,7 @@ TEST_F (HighQualityTest, TheLatencyIsTheSameWhicheverWayTheHostSwitchesAndTheHos
 
 TEST_F (HighQualityTest, ThroughTheProcessorHqSoundsTheSameAtEveryBlockSize)
 {
-    // Blocks above 4096 samples reach the kernel in pieces; HQ must not hear them.
+    // Blocks above 4096 samples reach the kernel as several blocks; HQ must not hear them.
     std::vector<float> outputs[3];
     const int blocks[3] = {64, 1000, 5000};
     for (int k = 0; k < 3; ++k)

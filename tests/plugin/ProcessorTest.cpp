@@ -398,7 +398,7 @@ TEST_F (ProcessorTest, MonoInstancePreparesOneChannelAndFillsOnlyChannelZero)
     EXPECT_EQ (processor.recorder.calls[0].input[1], nullptr);
 }
 
-TEST_F (ProcessorTest, LongHostBlocksReachTheKernelInPiecesOfAtMost4096)
+TEST_F (ProcessorTest, LongHostBlocksReachTheKernelInBlocksOfAtMost4096)
 {
     RecordingProcessor processor;
     processor.prepareToPlay (48000.0, 10000);
@@ -417,8 +417,8 @@ TEST_F (ProcessorTest, LongHostBlocksReachTheKernelInPiecesOfAtMost4096)
         EXPECT_EQ (calls[i].numSamples, lengths[i]);
         for (int c = 0; c < 2; ++c)
         {
-            EXPECT_EQ (calls[i].input[c], buffer.getWritePointer (c) + offsets[i]) << "piece " << i;
-            EXPECT_EQ (calls[i].output[c], buffer.getWritePointer (c) + offsets[i]) << "piece " << i;
+            EXPECT_EQ (calls[i].input[c], buffer.getWritePointer (c) + offsets[i]) << "kernel block " << i;
+            EXPECT_EQ (calls[i].output[c], buffer.getWritePointer (c) + offsets[i]) << "kernel block " << i;
         }
     }
 

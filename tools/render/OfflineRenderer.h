@@ -49,7 +49,7 @@ public:
 
     /**
         Processes `audio` in place, block by block, with the transport playing from the
-        start at `bpm`. A short stretch of silence with the transport stopped runs first,
+        start at `bpm`. A short block of silence with the transport stopped runs first,
         so parameter glides and the restored state have settled when the audio starts.
         The plug-in's reported latency is compensated as a host's bounce does: the
         output lines up with the input sample for sample.

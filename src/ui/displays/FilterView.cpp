@@ -67,12 +67,12 @@ void FilterView::setSpectrumShown (bool shouldShow)
 
 bool FilterView::followSpectrum()
 {
-    if (spectrumTap == nullptr && valueTreeState != nullptr)
-        spectrumTap = MonitorValues::findAnalyserTap (valueTreeState->processor);
+    if (analyserTap == nullptr && valueTreeState != nullptr)
+        analyserTap = MonitorValues::findAnalyserTap (valueTreeState->processor);
 
     // Hidden, closed or switched off: the audio thread copies nothing and the
     // timer analyses nothing.
-    if (spectrumTap == nullptr || !isSpectrumShown() || getWidth() <= 0 || !isShowing())
+    if (analyserTap == nullptr || !isSpectrumShown() || getWidth() <= 0 || !isShowing())
     {
         const bool wasDrawn = readingSpectrum && analyser.hasSignal();
         stopReadingSpectrum();
@@ -82,20 +82,20 @@ bool FilterView::followSpectrum()
     if (!readingSpectrum)
     {
         analyser.reset();
-        spectrumTap->attachReader();
+        analyserTap->attachReader();
         readingSpectrum = true;
     }
 
     if (analyser.getWidth() != getWidth())
         analyser.setAxis (getWidth(), minFrequency, (float) octaves);
 
-    return analyser.update (*spectrumTap, juce::Time::getMillisecondCounterHiRes() / 1000.0);
+    return analyser.update (*analyserTap, juce::Time::getMillisecondCounterHiRes() / 1000.0);
 }
 
 void FilterView::stopReadingSpectrum()
 {
-    if (readingSpectrum && spectrumTap != nullptr)
-        spectrumTap->detachReader();
+    if (readingSpectrum && analyserTap != nullptr)
+        analyserTap->detachReader();
     readingSpectrum = false;
     analyser.reset();
 }

@@ -24,7 +24,7 @@ class AnalyserTap;
     Behind the curves, while its "SPECTRUM" switch (top right) is on, the pad
     shows the live spectrum of the filter's input (dim, behind) and output (in
     front) on the same frequency axis, 0 dB at the top down to -90 dB at the
-    bottom (see FrequencyAnalyser). The view reads the processor's spectrum tap
+    bottom (see FrequencyAnalyser). The view reads the processor's analyser tap
     only while it is showing on screen with the switch on; otherwise the audio
     thread copies nothing and the timer analyses nothing. With the switch off
     the pad draws its curves, label and outline exactly as it does without a
@@ -61,7 +61,7 @@ public:
     std::function<void (bool)> onAnalyserSwitched;
 
     /** Whether the view reads the tap now: switch on, showing on screen, the processor has a tap. */
-    bool isReadingSpectrum() const { return spectrumTap != nullptr && readingSpectrum; }
+    bool isReadingSpectrum() const { return analyserTap != nullptr && readingSpectrum; }
     const FrequencyAnalyser& getFrequencyAnalyser() const { return analyser; }
     AnalyserSwitch& getAnalyserSwitch() { return spectrumSwitch; }
 
@@ -98,6 +98,6 @@ private:
     AnalyserSwitch spectrumSwitch;
     AnalyserSwitch highQualitySwitch {"HQ", false};
     FrequencyAnalyser analyser;
-    AnalyserTap* spectrumTap = nullptr;
+    AnalyserTap* analyserTap = nullptr;
     bool readingSpectrum = false;
 };

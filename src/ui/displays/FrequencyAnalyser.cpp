@@ -78,8 +78,8 @@ void FrequencyAnalyser::configure (double rate)
     outputHistory.assign ((size_t) frameLength, 0.0f);
     fftData.assign ((size_t) (2 * fft->getSize()), 0.0f);
     power.assign ((size_t) (fft->getSize() / 2 + 1), 0.0f);
-    inputChunk.assign ((size_t) hop, 0.0f);
-    outputChunk.assign ((size_t) hop, 0.0f);
+    inputSamples.assign ((size_t) hop, 0.0f);
+    outputSamples.assign ((size_t) hop, 0.0f);
     writePosition = 0;
     samplesSinceFrame = 0;
     configured = true;
@@ -236,11 +236,11 @@ bool FrequencyAnalyser::update (AnalyserTap& tap, double nowSeconds)
 
     while (ready > 0)
     {
-        const int got = tap.read (inputChunk.data(), outputChunk.data(), std::min (hop - samplesSinceFrame, ready));
+        const int got = tap.read (inputSamples.data(), outputSamples.data(), std::min (hop - samplesSinceFrame, ready));
         if (got <= 0)
             break;
 
-        append (inputChunk.data(), outputChunk.data(), got);
+        append (inputSamples.data(), outputSamples.data(), got);
         ready -= got;
         samplesSinceFrame += got;
 

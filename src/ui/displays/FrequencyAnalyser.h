@@ -11,7 +11,7 @@ namespace juce::dsp
 class FFT;
 }
 
-/** Turns the filter's input and output, as the spectrum tap hands them over,
+/** Turns the filter's input and output, as the analyser tap hands them over,
     into two smoothed spectra on the pad's own frequency axis, one level per
     pixel column. It runs in the editor's timer (message thread); the audio
     thread only ever copies into the tap.
@@ -126,8 +126,8 @@ private:
     std::vector<float> outputHistory;
     std::vector<float> fftData;
     std::vector<float> power;
-    std::vector<float> inputChunk;
-    std::vector<float> outputChunk;
+    std::vector<float> inputSamples;
+    std::vector<float> outputSamples;
     std::vector<Column> columns;
     std::vector<float> inputLevels;
     std::vector<float> outputLevels;
