@@ -143,18 +143,18 @@ void KernelRunner::runExact (uint64_t start, uint64_t length, uint64_t numSample
         return;
     }
 
-    // Part of the block (a switch falls inside it): the kernel gets pointers
-    // into it and the transport at its first sample.
+    // A shorter block inside the host's (a switch falls inside it): the kernel
+    // gets pointers at its offset and the transport at its first sample.
     for (int c = 0; c < maxChannels; ++c)
     {
-        partInputs[c] = hostInputs[c] != nullptr ? hostInputs[c] + start : nullptr;
-        partOutputs[c] = hostOutputs[c] != nullptr ? hostOutputs[c] + start : nullptr;
-        partKey[c] = hostKey != nullptr && hostKey[c] != nullptr ? hostKey[c] + start : nullptr;
+        offsetInputs[c] = hostInputs[c] != nullptr ? hostInputs[c] + start : nullptr;
+        offsetOutputs[c] = hostOutputs[c] != nullptr ? hostOutputs[c] + start : nullptr;
+        offsetKey[c] = hostKey != nullptr && hostKey[c] != nullptr ? hostKey[c] + start : nullptr;
     }
-    kernel.inputs[0] = partInputs;
+    kernel.inputs[0] = offsetInputs;
     if (kernel.inputs.size() > 1 && hostKey != nullptr)
-        kernel.inputs[1] = partKey;
-    kernel.outputs[0] = partOutputs;
+        kernel.inputs[1] = offsetKey;
+    kernel.outputs[0] = offsetOutputs;
     kernel.transportInfo = transportAt (offsetInHostBlock + start);
     kernel.process (length);
     kernel.inputs[0] = hostInputs;

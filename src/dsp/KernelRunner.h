@@ -109,8 +109,8 @@ private:
     float* gridInputs[maxChannels] = {};
     float* gridKey[maxChannels] = {};
     float* gridOutputs[maxChannels] = {};
-    float* partInputs[maxChannels] = {};
-    float* partKey[maxChannels] = {};
-    float* partOutputs[maxChannels] = {};
+    float* offsetInputs[maxChannels] = {};
+    float* offsetKey[maxChannels] = {};
+    float* offsetOutputs[maxChannels] = {};
     float* noKey[maxChannels] = {};
 };
