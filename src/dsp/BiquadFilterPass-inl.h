@@ -31,6 +31,10 @@ void BiquadFilter::processFused (float* const* buffers, const BiquadFilterParame
         StereoCoefficients first[stepsAtOnce], second[inSeries ? stepsAtOnce : 1];
         float* left = buffers[0];
         float* right = buffers[1];
+        // A copy of the caller's work on the stack, so that its state can stay
+        // in registers through the loop as the filters' own sections do (the
+        // caller's object might alias the buffers for all the compiler knows).
+        Alongside work = alongside;
 
         for (uint64_t group = 0; group < numSamples; group += stepsAtOnce * stepLength)
         {
@@ -82,11 +86,12 @@ void BiquadFilter::processFused (float* const* buffers, const BiquadFilterParame
                     _mm_store_ss (left + i, out);
                     _mm_store_ss (right + i, _mm_shuffle_ps (out, out, 1));
 
-                    alongside (i);
+                    work (i);
                 }
             }
         }
 
+        alongside = work;
         a.storeMemory (states[0], states[1]);
         if constexpr (inSeries)
             b.storeMemory (next->states[0], next->states[1]);
