@@ -83,10 +83,10 @@ FilterEditor::FilterEditor (PluginProcessor& processorToShow)
 
         // HQ is the instance's (kept in the host's state); the timer keeps the
         // switch in step when a restored state changes it.
-        if (auto* effect = dynamic_cast<EffectProcessor*> (&processor))
+        if (auto* effectProcessor = dynamic_cast<EffectProcessor*> (&processor))
         {
-            filterView->setHighQualityShown (effect->isHighQuality());
-            filterView->onHighQualitySwitched = [effect] (bool on) { effect->setHighQuality (on); };
+            filterView->setHighQualityShown (effectProcessor->isHighQuality());
+            filterView->onHighQualitySwitched = [effectProcessor] (bool on) { effectProcessor->setHighQuality (on); };
         }
     }
 }
@@ -107,8 +107,8 @@ void FilterEditor::timerCallback()
         presetCommands->timerTick();
 
     if (filterView != nullptr)
-        if (auto* effect = dynamic_cast<EffectProcessor*> (&processor))
-            filterView->setHighQualityShown (effect->isHighQuality());
+        if (auto* effectProcessor = dynamic_cast<EffectProcessor*> (&processor))
+            filterView->setHighQualityShown (effectProcessor->isHighQuality());
 
     // A host shows the editor by making it visible inside its own window, which
     // the header is not told about; the timer notices when it is on screen.
