@@ -3,8 +3,6 @@
 #include <cmath>
 #include <cstdint>
 
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
-
 namespace
 {
 struct FuzzedFilter

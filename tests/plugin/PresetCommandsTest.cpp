@@ -291,8 +291,12 @@ TEST_F (PresetCommandsTest, RandomValuesUndoAsOneStep)
     EXPECT_FLOAT_EQ (parameterValue ("OutputGain"), outputGain);
 
     for (auto* parameter : processor->getParameters())
+    {
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+        {
             EXPECT_TRUE (ranged->getValue() >= 0.0f && ranged->getValue() <= 1.0f) << ranged->getParameterID();
+        }
+    }
 
     ASSERT_TRUE (library->canUndo());
     library->undo();
