@@ -1,3 +1,5 @@
+#include "FuzzTarget.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cmath>
