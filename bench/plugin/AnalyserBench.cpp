@@ -7,13 +7,14 @@
 #include "processor/FilterProcessor.h"
 #include "processor/AnalyserTap.h"
 
+#include "TemporaryHome.h"
+
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -129,14 +130,11 @@ BENCHMARK (Spectrum_ProcessorEditorOpen);
 int main (int argc, char** argv)
 {
     // The processor reads and writes per-user files: keep them out of the real home.
-    char pattern[] = "/tmp/orvale-bench-home-XXXXXX";
-    if (const char* home = mkdtemp (pattern))
-        setenv ("HOME", home, 1);
+    const TemporaryHome home ("orvale-bench-home");
 
     juce::ScopedJuceInitialiser_GUI juce;
     benchmark::Initialize (&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    juce::File (pattern).deleteRecursively();
     return 0;
 }

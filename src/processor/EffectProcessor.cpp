@@ -92,7 +92,9 @@ void EffectProcessor::pointAt (std::vector<std::unique_ptr<float*[]>>& pointers,
         {
             const int channel = getChannelIndexInProcessBlockBuffer (isInput, j, k);
             const bool present = k < channels && channel < buffer.getNumChannels();
-            pointers[static_cast<size_t> (j)][k] = present ? buffer.getWritePointer (channel) + offset : nullptr;
+            // j and k count up from zero, so they keep their values as indices.
+            pointers[static_cast<size_t> (j)][static_cast<size_t> (k)] =
+                present ? buffer.getWritePointer (channel) + offset : nullptr;
         }
     }
 }

@@ -433,12 +433,12 @@ void PluginProcessor::runCommonBlockSteps (juce::MidiBuffer& midiMessages)
 
 void PluginProcessor::copyTransportFromPlayHead() noexcept
 {
-    auto* playHead = getPlayHead();
+    auto* hostPlayHead = getPlayHead();
 
-    if (playHead == nullptr)
+    if (hostPlayHead == nullptr)
         return;
 
-    const auto position = playHead->getPosition();
+    const auto position = hostPlayHead->getPosition();
 
     if (!position.hasValue())
         return;

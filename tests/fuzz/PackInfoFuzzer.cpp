@@ -1,3 +1,4 @@
+#include "FuzzTarget.h"
 #include "presets/PresetParser.h"
 
 #include <juce_core/juce_core.h>

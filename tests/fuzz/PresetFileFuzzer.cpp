@@ -1,3 +1,4 @@
+#include "FuzzTarget.h"
 #include "presets/PresetParser.h"
 #include "processor/FilterProcessor.h"
 

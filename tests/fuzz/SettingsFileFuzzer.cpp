@@ -1,3 +1,4 @@
+#include "FuzzTarget.h"
 #include "presets/SettingsFile.h"
 
 #include <juce_core/juce_core.h>

@@ -513,7 +513,7 @@ int differingPixels (const juce::Image& a, const juce::Image& b, juce::Rectangle
 
 TEST (SpectrumView, ThePadReadsOnlyWhileItShowsWithTheSwitchOn)
 {
-    TemporaryHome home;
+    TemporaryHome home {"orvale-ui-test-home"};
     FilterProcessor processor;
     processor.prepareToPlay (48000.0, 512);
     auto& tap = processor.getAnalyserTap();
@@ -554,7 +554,7 @@ TEST (SpectrumView, ThePadReadsOnlyWhileItShowsWithTheSwitchOn)
 
 TEST (SpectrumView, TheSpectrumShowsBehindTheCurveWithASignalOnly)
 {
-    TemporaryHome home;
+    TemporaryHome home {"orvale-ui-test-home"};
     FilterProcessor processor;
     processor.prepareToPlay (48000.0, 512);
     ShownEditor shown (processor);
@@ -610,7 +610,7 @@ TEST (SpectrumView, TheSpectrumShowsBehindTheCurveWithASignalOnly)
 
 TEST (SpectrumView, TheSwitchIsTheUsersAndNeverPartOfTheStateOrAPreset)
 {
-    TemporaryHome home;
+    TemporaryHome home {"orvale-ui-test-home"};
     FilterProcessor processor;
     processor.prepareToPlay (48000.0, 512);
 

@@ -21,7 +21,7 @@ void writePng (const juce::Image& image, const juce::String& name)
 
 TEST (EditorBrowserSnapshotTest, WritesThePictureOfTheBrowserOpenOnAll)
 {
-    TemporaryHome home;
+    TemporaryHome home {"orvale-ui-test-home"};
     FilterProcessor processor;
     processor.prepareToPlay (44100.0, 512);
     FilterEditor editor (processor);

@@ -37,7 +37,7 @@ struct FilterEditorTest : ::testing::Test
 
     void TearDown() override { editor.reset(); }
 
-    TemporaryHome home;
+    TemporaryHome home {"orvale-ui-test-home"};
     FilterProcessor processor;
     std::unique_ptr<FilterEditor> editor;
 };

@@ -279,7 +279,7 @@ TEST_F (EditorTest, TypedValuesReachTheHostParametersThroughTheirMappings)
     {
         ControlEditorRequest request;
         request.title = title;
-        request.parameter = editor->processor.getParameterList().getRangedParameter ((uint64_t) index);
+        request.parameter = editor->pluginProcessor.getParameterList().getRangedParameter ((uint64_t) index);
         editor->controlEditorRequested ({request});
         auto& row = *editor->controlEditorOverlay->rows[0];
         row.valueEditor.setText (text, juce::sendNotification);

@@ -299,7 +299,7 @@ float rms (const juce::AudioBuffer<float>& buffer)
 
 TEST (FactoryPresetsInProcessor, EveryPresetAppliesTheValuesOfItsFile)
 {
-    ScopedTemporaryHome home;
+    TemporaryHome home {"orvale-presets-home"};
     FilterProcessor processor;
     processor.prepareToPlay (44100.0, 512);
     auto& library = *processor.presetLibrary;
@@ -332,7 +332,7 @@ TEST (FactoryPresetsInProcessor, EveryPresetAppliesTheValuesOfItsFile)
 
 TEST (FactoryPresetsInProcessor, EveryPresetKeepsASaneLevel)
 {
-    ScopedTemporaryHome home;
+    TemporaryHome home {"orvale-presets-home"};
     const auto input = makeTestSignal (44100.0);
     const auto inputLevel = rms (input);
 

@@ -71,7 +71,7 @@ protected:
         processor.processBlock (buffer, midi);
     }
 
-    ScopedTemporaryHome home;
+    TemporaryHome home {"orvale-presets-home"};
 };
 } // namespace
 
@@ -440,7 +440,7 @@ TEST_F (FavouritesTest, EveryLegalNameComesBackAsAFavourite)
 
 TEST (PresetLibraryThreads, AudioKeepsRunningWhilePresetsAndFavouritesChange)
 {
-    ScopedTemporaryHome home;
+    TemporaryHome home {"orvale-presets-home"};
     storeFavourites ("FACTORY/CALMLY\n");
     FilterProcessor processor;
     processor.prepareToPlay (44100.0, 256);

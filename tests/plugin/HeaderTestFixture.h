@@ -7,33 +7,9 @@
 #include "ui/presets/PluginHeader.h"
 #include "ui/theme/UIMetrics.h"
 
+#include "TemporaryHome.h"
+
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-
-/** Points HOME at a fresh folder for as long as it lives, so presets and
-    favourites written by a test never reach the real user's folders. */
-struct TemporaryHome
-{
-    TemporaryHome()
-    {
-        if (const char* old = std::getenv ("HOME"))
-            previous = old;
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                     .getNonexistentChildFile ("orvale-ui-test-home", "", false);
-        folder.getChildFile ("Documents").createDirectory();
-        setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
-    }
-
-    ~TemporaryHome()
-    {
-        setenv ("HOME", previous.toRawUTF8(), 1);
-        folder.deleteRecursively();
-    }
-
-    juce::File folder;
-    juce::String previous;
-};
 
 /** Sizes the editor's units so that the margin is exactly 2 px for as long as
     it lives (header sizes then come out in whole pixels), and puts the
@@ -148,7 +124,7 @@ struct HeaderFixture : ::testing::Test
             .getChildFile ("ORVALE Filter");
     }
 
-    TemporaryHome home;
+    TemporaryHome home {"orvale-ui-test-home"};
     std::unique_ptr<FilterProcessor> processor;
     std::unique_ptr<PluginHeader> header;
     std::unique_ptr<EditorPresetCommands> commands;

@@ -80,7 +80,7 @@ void onAHostThread (Work work)
 // restores and deletes the plug-in from threads of its own.
 TEST (HostThreadState, Lv2StateCallsFromAHostThreadHoldTheMessageThreadStill)
 {
-    ScopedTemporaryHome home;
+    TemporaryHome home {"orvale-presets-home"};
 
     // (The other wrappers call on the message thread, or lock it themselves:
     // there a call from another thread would be the host's own fault.)
@@ -127,7 +127,7 @@ TEST (HostThreadState, Lv2StateCallsFromAHostThreadHoldTheMessageThreadStill)
 // worker and waits for it on that thread must not wait for ever.
 TEST (HostThreadState, Lv2CallsFromAWorkerThatTheMessageThreadWaitsForNeverDeadlock)
 {
-    ScopedTemporaryHome home;
+    TemporaryHome home {"orvale-presets-home"};
     auto processor = createAs (juce::AudioProcessor::wrapperType_LV2);
 
     juce::MemoryBlock saved;

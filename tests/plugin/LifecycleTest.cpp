@@ -42,7 +42,7 @@ void processNoise (juce::AudioProcessor& processor, std::mt19937& random)
 // this test catches a use after free; a thread left behind crashes the exit).
 TEST (Lifecycle, ProcessorsWithTheirEditorOnScreenComeAndGoTwoHundredTimes)
 {
-    TemporaryHome home;
+    TemporaryHome home {"orvale-ui-test-home"};
     SilentMakerSite site;
     std::mt19937 random (7);
 

@@ -64,7 +64,9 @@ TEST (PeakMeterView, EnvelopeMeterRisesFromTheBottomWithTheReading)
         const auto rows = barRows (view, 10);
         EXPECT_NEAR ((int) rows.size(), c.rows, 1) << "reading " << c.reading;
         if (!rows.empty())
+        {
             EXPECT_EQ (rows.back(), 99) << "the bar must touch the bottom, reading " << c.reading;
+        }
     }
 
     // Outside the narrow bar area nothing is drawn in the bar colour.
@@ -118,7 +120,9 @@ TEST (PeakMeterView, DecibelScaleAndHangingBars)
         const auto rows = barRows (view, 10);
         EXPECT_NEAR ((int) rows.size(), c.rows, 1) << "value " << c.value;
         if (!rows.empty())
+        {
             EXPECT_EQ (rows.front(), 0);
+        }
     }
 }
 

@@ -11,7 +11,7 @@ class PresetCommandsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        folder = home.userPresetFolder();
+        folder = userPresetFolder();
         processor = std::make_unique<FilterProcessor>();
         processor->prepareToPlay (44100.0, 512);
         library = processor->presetLibrary.get();
@@ -39,15 +39,15 @@ protected:
     {
         juce::StringArray paths;
 
-        for (const auto& file : home.home.findChildFiles (juce::File::findFiles, true, "*"))
+        for (const auto& file : home.getFolder().findChildFiles (juce::File::findFiles, true, "*"))
             if (!file.getFileName().endsWith (".settings"))
-                paths.add (file.getRelativePathFrom (home.home));
+                paths.add (file.getRelativePathFrom (home.getFolder()));
 
         paths.sort (false);
         return paths;
     }
 
-    ScopedTemporaryHome home;
+    TemporaryHome home {"orvale-presets-home"};
     juce::File folder;
     std::unique_ptr<FilterProcessor> processor;
     PresetLibrary* library = nullptr;
@@ -228,7 +228,7 @@ TEST_F (PresetCommandsTest, TypedNamesNeverLeaveTheUserFolder)
             EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false, "*").size(), before);
 
         for (const auto& path : filesUnderHome())
-            EXPECT_TRUE (path.startsWith (folder.getRelativePathFrom (home.home) + "/")) << path;
+            EXPECT_TRUE (path.startsWith (folder.getRelativePathFrom (home.getFolder()) + "/")) << path;
     }
 
     const juce::String nameWithNul ("before\0after", 12);
@@ -291,8 +291,12 @@ TEST_F (PresetCommandsTest, RandomValuesUndoAsOneStep)
     EXPECT_FLOAT_EQ (parameterValue ("OutputGain"), outputGain);
 
     for (auto* parameter : processor->getParameters())
+    {
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+        {
             EXPECT_TRUE (ranged->getValue() >= 0.0f && ranged->getValue() <= 1.0f) << ranged->getParameterID();
+        }
+    }
 
     ASSERT_TRUE (library->canUndo());
     library->undo();

@@ -25,7 +25,7 @@ class PresetLibraryTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        folder = home.userPresetFolder();
+        folder = userPresetFolder();
         folder.createDirectory();
     }
 
@@ -50,7 +50,7 @@ protected:
         return parameter->convertFrom0to1 (parameter->getValue());
     }
 
-    ScopedTemporaryHome home;
+    TemporaryHome home {"orvale-presets-home"};
     juce::File folder;
     std::unique_ptr<FilterProcessor> processor;
 };
@@ -215,7 +215,7 @@ TEST_F (PresetLibraryTest, WhatIsNoSmallRegularFileIsSkippedWithoutBlockingOrFil
     writeUserFile ("Good.ftprs", "<key>Frequency</key><real>300</real>");
 
     // A preset elsewhere, linked into the folder, is a preset like any other.
-    const auto elsewhere = home.home.getChildFile ("Elsewhere.ftprs");
+    const auto elsewhere = home.getFolder().getChildFile ("Elsewhere.ftprs");
     elsewhere.replaceWithText ("<plist><dict><key>Frequency</key><real>400</real></dict></plist>");
     ASSERT_TRUE (elsewhere.createSymbolicLink (folder.getChildFile ("Linked.ftprs"), true));
 

@@ -193,8 +193,12 @@ TEST_F (PresetParserTest, GarbledDocumentsNeverCrash)
         }
 
         if (auto document = juce::parseXML (text))
+        {
             if (auto* dict = document->getFirstChildElement())
+            {
                 EXPECT_EQ (parser.parsePreset (defaults, *dict, parameters).tree.getNumChildren(), 18);
+            }
+        }
     }
 }
 

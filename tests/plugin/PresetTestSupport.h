@@ -2,6 +2,8 @@
 
 #include "params/OrvaleFilterParameterList.h"
 
+#include "TemporaryHome.h"
+
 #include <juce_core/juce_core.h>
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -12,51 +14,15 @@
 #include <cstdlib>
 #include <sys/resource.h>
 
-/**
-    Points HOME at a fresh folder for the life of the object, so the user's
-    documents and settings folders the presets use are private to one test and
-    a test run never touches the real ones, also when the binary is run by hand.
-*/
-class ScopedTemporaryHome
+/** The folder user presets are stored in under the current home (a test's
+    TemporaryHome keeps the documents and settings folders private to it, also
+    when the binary is run by hand). */
+inline juce::File userPresetFolder()
 {
-public:
-    ScopedTemporaryHome()
-    {
-        if (const char* old = std::getenv ("HOME"))
-            previousHome = old;
-
-        home = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                   .getNonexistentChildFile ("orvale-presets-home", "", false);
-        home.createDirectory();
-        setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-
-        for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_DOCUMENTS_DIR"})
-            unsetenv (name);
-    }
-
-    ~ScopedTemporaryHome()
-    {
-        if (previousHome.isNotEmpty())
-            setenv ("HOME", previousHome.toRawUTF8(), 1);
-        else
-            unsetenv ("HOME");
-
-        home.deleteRecursively();
-    }
-
-    /** The folder user presets are stored in under this home. */
-    juce::File userPresetFolder() const
-    {
-        return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
-            .getChildFile ("ORVALE")
-            .getChildFile ("ORVALE Filter");
-    }
-
-    juce::File home;
-
-private:
-    juce::String previousHome;
-};
+    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
+        .getChildFile ("ORVALE")
+        .getChildFile ("ORVALE Filter");
+}
 
 /**
     Limits the size of the files this process writes, as a full disk would:

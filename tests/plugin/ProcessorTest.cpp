@@ -377,7 +377,9 @@ TEST_F (ProcessorTest, AnEnabledSidechainKeysTheEnvelope)
         for (int ch = 0; ch < mainChannels; ++ch)
             EXPECT_EQ (buffer.getMagnitude (ch, 0, 512), 0.0f) << what << ": the key is never heard";
         if (mainChannels == 2)
+        {
             EXPECT_EQ (kernel.monitorValues[L::EnvelopeMeter][1].load(), meter) << what;
+        }
     }
 }
 

@@ -5,9 +5,10 @@
 #include "params/ParameterBufferList.h"
 #include "processor/EffectProcessor.h"
 
+#include "TemporaryHome.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -18,24 +19,11 @@
 namespace ProcessorTestSupport
 {
 /** Points HOME and the XDG folders at a fresh temporary folder once per test
-    program, so no processor ever reads or writes the real user's files. */
+    program (removed when the program ends), so no processor ever reads or
+    writes the real user's files. */
 inline void useTemporaryHome()
 {
-    static const bool done = []
-    {
-        char pattern[] = "/tmp/orvale-processor-tests-XXXXXX";
-        const char* root = mkdtemp (pattern);
-        if (root == nullptr)
-            return false;
-        const juce::File folder (root);
-        folder.getChildFile ("Documents").createDirectory();
-        folder.getChildFile ("config").createDirectory();
-        setenv ("HOME", root, 1);
-        setenv ("XDG_CONFIG_HOME", folder.getChildFile ("config").getFullPathName().toRawUTF8(), 1);
-        setenv ("XDG_DOCUMENTS_DIR", folder.getChildFile ("Documents").getFullPathName().toRawUTF8(), 1);
-        return true;
-    }();
-    (void) done;
+    static const TemporaryHome home ("orvale-processor-tests");
 }
 
 /** A kernel over the filter's parameter table that records what the processor hands it. */

@@ -10,8 +10,6 @@
 #include <random>
 #include <thread>
 
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
-
 namespace
 {
 // The output stage saturates with tanh and then gains at most +12 dB; the dry path adds

@@ -7,8 +7,6 @@
 #include <cmath>
 #include <random>
 
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
-
 namespace
 {
 constexpr juce::uint32 chunkMagic = 0x21324356; // "VC2!"

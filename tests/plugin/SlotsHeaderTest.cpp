@@ -161,7 +161,7 @@ TEST_F (SlotsHeaderTest, ARightClickOnASlotOpensTheMenuInsteadOfSwitching)
 
 TEST (SlotsHeaderSnapshotTest, TheSlotControlFitsTheHeaderAtTheDefaultAndTheSmallestSize)
 {
-    TemporaryHome home;
+    TemporaryHome home {"orvale-ui-test-home"};
     FilterProcessor processor;
     processor.prepareToPlay (48000.0, 512);
     FilterEditor editor (processor);

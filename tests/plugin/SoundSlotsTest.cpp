@@ -143,7 +143,7 @@ protected:
         }
     }
 
-    ScopedTemporaryHome home;
+    TemporaryHome home {"orvale-presets-home"};
     std::unique_ptr<FilterProcessor> processor;
 };
 } // namespace
@@ -491,7 +491,7 @@ TEST_F (SoundSlotsStateTest, PresetsStoreTheSoundOnly)
     makeTwoSlots (a, b);
     ASSERT_TRUE (library().savePresetAs ("Compared", {}));
 
-    const auto file = home.userPresetFolder().getChildFile ("Compared.ftprs");
+    const auto file = userPresetFolder().getChildFile ("Compared.ftprs");
     const auto text = file.loadFileAsString();
     ASSERT_TRUE (text.isNotEmpty());
     EXPECT_FALSE (text.contains ("Slot")) << text;

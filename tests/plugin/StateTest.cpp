@@ -393,7 +393,9 @@ TEST_F (StateTest, APresetMadeCurrentInAnEditorBeforeTheFirstPrepareKeepsItsName
 
         auto& library = processor.getPresetLibrary();
         if (c.before == Before::presetLoaded || c.before == Before::presetLoadedThenOneChange)
+        {
             ASSERT_TRUE (library.selectPresetByName ("WHA-HA", true));
+        }
         if (c.before == Before::stateRestored)
             restore (processor, whaHaState);
 

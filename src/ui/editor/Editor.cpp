@@ -19,7 +19,7 @@ juce::String toJuce (const std::string& text)
 
 Editor::Editor (PluginProcessor& processorToShow, PluginDesign* designToUse, ContainerBuilder* builderToUse)
     : juce::AudioProcessorEditor (processorToShow)
-    , processor (processorToShow)
+    , pluginProcessor (processorToShow)
     , design (designToUse)
 {
     std::unique_ptr<ContainerBuilder> builder (builderToUse);
@@ -39,7 +39,7 @@ Editor::Editor (PluginProcessor& processorToShow, PluginDesign* designToUse, Con
     selectorLook.gradient = true;
     selectorLook.largeFont = true;
 
-    design->setUp (processor.productCode);
+    design->setUp (pluginProcessor.productCode);
     enableRules = design->getEnableRules();
     switchRules = design->getSwitchRules();
     collectRuleInputs();
@@ -66,7 +66,7 @@ Editor::Editor (PluginProcessor& processorToShow, PluginDesign* designToUse, Con
         pageNames.add (page->name);
     }
     const auto pageCount = (int) design->pages.size();
-    const auto currentPage = juce::jlimit (0, juce::jmax (0, pageCount - 1), processor.currentPageIndex);
+    const auto currentPage = juce::jlimit (0, juce::jmax (0, pageCount - 1), pluginProcessor.currentPageIndex);
     if (pageCount > 1)
     {
         pageSelector->setPages (pageNames, currentPage);
@@ -86,8 +86,8 @@ Editor::~Editor()
 {
     stopTimer();
 
-    for (auto* parameter : processor.getParameterList().automatableParameters)
-        processor.valueTreeState.removeParameterListener (toJuce (parameter->id), this);
+    for (auto* parameter : pluginProcessor.getParameterList().automatableParameters)
+        pluginProcessor.valueTreeState.removeParameterListener (toJuce (parameter->id), this);
 
     for (auto& [index, container] : containers)
         delete container;
@@ -105,14 +105,14 @@ Editor::~Editor()
 
 void Editor::buildContainers (ContainerBuilder& builder)
 {
-    auto& list = processor.getParameterList();
+    auto& list = pluginProcessor.getParameterList();
     for (auto& entry : list.parametersByIndex)
     {
         auto* parameter = entry.get();
         if (parameter == nullptr)
             continue;
 
-        processor.valueTreeState.addParameterListener (toJuce (parameter->id), this);
+        pluginProcessor.valueTreeState.addParameterListener (toJuce (parameter->id), this);
 
         const auto found = design->controlDescriptors.find (parameter->index);
         if (found == design->controlDescriptors.end() || found->second.kind < 0)
@@ -129,7 +129,7 @@ void Editor::buildContainers (ContainerBuilder& builder)
             continue;
 
         container->delegate = this;
-        container->attach (processor.valueTreeState);
+        container->attach (pluginProcessor.valueTreeState);
         containers[parameter->index] = container;
         container->edgeMarks = descriptor.edgeMarks;
 
@@ -160,7 +160,7 @@ void Editor::initialiseRules()
 {
     auto currentValueOf = [this] (const char* id)
     {
-        auto* value = processor.valueTreeState.getRawParameterValue (juce::String::fromUTF8 (id));
+        auto* value = pluginProcessor.valueTreeState.getRawParameterValue (juce::String::fromUTF8 (id));
         return value != nullptr ? (int) value->load() : 0;
     };
 
@@ -203,17 +203,17 @@ void Editor::setInitialSize()
     if (auto* boundsConstrainer = getConstrainer())
         boundsConstrainer->setFixedAspectRatio ((double) w0 / (double) h0);
 
-    if (processor.hasSavedEditorSize)
+    if (pluginProcessor.hasSavedEditorSize)
     {
-        setSize ((int) processor.savedEditorWidth, (int) processor.savedEditorHeight);
+        setSize ((int) pluginProcessor.savedEditorWidth, (int) pluginProcessor.savedEditorHeight);
         return;
     }
 
-    UIMetrics::computeFromHeight (h0, design->pages.size() > 1, processor.hasBottomBar());
+    UIMetrics::computeFromHeight (h0, design->pages.size() > 1, pluginProcessor.hasBottomBar());
     setSize ((int) w0, (int) h0);
-    processor.savedEditorWidth = w0;
-    processor.savedEditorHeight = h0;
-    processor.hasSavedEditorSize = true;
+    pluginProcessor.savedEditorWidth = w0;
+    pluginProcessor.savedEditorHeight = h0;
+    pluginProcessor.hasSavedEditorSize = true;
 }
 
 void Editor::paint (juce::Graphics& g)
@@ -245,8 +245,8 @@ void Editor::resized()
 
     if (initialised)
     {
-        processor.savedEditorWidth = width;
-        processor.savedEditorHeight = height;
+        pluginProcessor.savedEditorWidth = width;
+        pluginProcessor.savedEditorHeight = height;
     }
 }
 
@@ -321,12 +321,12 @@ void Editor::pageSelected (int index)
 {
     for (size_t i = 0; i < design->pages.size(); ++i)
         design->pages[i]->setVisible ((int) i == index);
-    processor.currentPageIndex = index;
+    pluginProcessor.currentPageIndex = index;
 }
 
 void Editor::controlEditorRequested (std::vector<ControlEditorRequest> requests)
 {
-    controlEditorOverlay->showRequests (processor.valueTreeState, requests);
+    controlEditorOverlay->showRequests (pluginProcessor.valueTreeState, requests);
 }
 
 UIContainer* Editor::getContainer (int parameterIndex) const

@@ -57,7 +57,7 @@ public:
     void applyRules();
 
     std::map<int, UIContainer*> containers;
-    PluginProcessor& processor;
+    PluginProcessor& pluginProcessor;
     std::unique_ptr<PluginDesign> design;
     std::unique_ptr<ControlEditorOverlay> controlEditorOverlay;
     std::unique_ptr<PageSelector> pageSelector;

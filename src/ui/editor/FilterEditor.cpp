@@ -60,8 +60,8 @@ FilterEditor::FilterEditor (PluginProcessor& processorToShow)
 
     if (auto* header = design->header.get())
     {
-        presetCommands = std::make_unique<EditorPresetCommands> (processor, *header);
-        header->setProcessor (&processor);
+        presetCommands = std::make_unique<EditorPresetCommands> (pluginProcessor, *header);
+        header->setProcessor (&pluginProcessor);
         header->setDelegate (presetCommands.get());
         addChildComponent (header->getBrowser());
         addChildComponent (header->getAboutOverlay());
@@ -72,9 +72,9 @@ FilterEditor::FilterEditor (PluginProcessor& processorToShow)
     if (auto* pad = dynamic_cast<FilterContainer*> (getContainer (Index::Frequency)))
     {
         filterView = &pad->getView();
-        if (auto* value = processor.valueTreeState.getRawParameterValue ("FilterType"))
+        if (auto* value = pluginProcessor.valueTreeState.getRawParameterValue ("FilterType"))
             showFilterType (value->load());
-        if (auto* value = processor.valueTreeState.getRawParameterValue ("DoubleFilter"))
+        if (auto* value = pluginProcessor.valueTreeState.getRawParameterValue ("DoubleFilter"))
             showFilterCount (value->load());
 
         // The spectrum switch is the user's, kept with the favourites, never in a state or a preset.
@@ -83,10 +83,10 @@ FilterEditor::FilterEditor (PluginProcessor& processorToShow)
 
         // HQ is the instance's (kept in the host's state); the timer keeps the
         // switch in step when a restored state changes it.
-        if (auto* effect = dynamic_cast<EffectProcessor*> (&processor))
+        if (auto* effectProcessor = dynamic_cast<EffectProcessor*> (&pluginProcessor))
         {
-            filterView->setHighQualityShown (effect->isHighQuality());
-            filterView->onHighQualitySwitched = [effect] (bool on) { effect->setHighQuality (on); };
+            filterView->setHighQualityShown (effectProcessor->isHighQuality());
+            filterView->onHighQualitySwitched = [effectProcessor] (bool on) { effectProcessor->setHighQuality (on); };
         }
     }
 }
@@ -107,8 +107,8 @@ void FilterEditor::timerCallback()
         presetCommands->timerTick();
 
     if (filterView != nullptr)
-        if (auto* effect = dynamic_cast<EffectProcessor*> (&processor))
-            filterView->setHighQualityShown (effect->isHighQuality());
+        if (auto* effectProcessor = dynamic_cast<EffectProcessor*> (&pluginProcessor))
+            filterView->setHighQualityShown (effectProcessor->isHighQuality());
 
     // A host shows the editor by making it visible inside its own window, which
     // the header is not told about; the timer notices when it is on screen.

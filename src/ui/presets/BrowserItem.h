@@ -1,6 +1,6 @@
 #pragma once
 
-struct Preset;
+class Preset;
 struct PresetCategory;
 
 /** One row of a browser list: either a category or a preset (the other is null). */

@@ -3,7 +3,7 @@
 #include "ui/presets/BrowserItem.h"
 #include "ui/presets/BrowserItemButton.h"
 
-struct Preset;
+class Preset;
 
 /** Told when the favourite star of a preset row was clicked. */
 class BrowserListBoxItemDelegate

@@ -15,7 +15,7 @@
 
 class PluginProcessor;
 class PresetLibrary;
-struct Preset;
+class Preset;
 
 /** The bar across the top of the editor: product name and version, the app and
     maker logos, the current preset's name between previous and next arrows, the

@@ -2,7 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
-struct Preset;
+class Preset;
 struct PresetCategory;
 
 /** The preset commands the header and the browser ask for; the editor carries

@@ -12,7 +12,7 @@
 
 #include <vector>
 
-struct Preset;
+class Preset;
 struct PresetCategory;
 
 /** The preset browser overlay: categories, search and tags on the left, the
