@@ -89,6 +89,33 @@ bool inflate (const void* data, size_t size, juce::MemoryBlock& inflated)
     return true;
 }
 
+/** Whether an element mixes text and elements among its children, here or
+    further down. The framework's single-line writer writes a line break it does
+    not have (a null pointer) for an element that follows text and has children
+    of its own, so such a value cannot be written back and is skipped. The
+    reader limits nesting, so the recursion is bounded. */
+bool hasMixedContent (const juce::XmlElement& element)
+{
+    bool text = false;
+    bool elements = false;
+
+    for (auto* child = element.getFirstChildElement(); child != nullptr; child = child->getNextElement())
+    {
+        if (child->isTextElement())
+        {
+            text = true;
+        }
+        else
+        {
+            elements = true;
+            if (hasMixedContent (*child))
+                return true;
+        }
+    }
+
+    return text && elements;
+}
+
 juce::PropertiesFile::Options options()
 {
     juce::PropertiesFile::Options options;
@@ -138,12 +165,14 @@ juce::StringPairArray SettingsFile::decode (const void* data, size_t size)
         for (auto* element : xml->getChildWithTagNameIterator ("VALUE"))
         {
             const auto name = element->getStringAttribute ("name");
+            const auto* value = element->getFirstChildElement();
 
-            if (name.isNotEmpty())
-                values.set (name, element->getFirstChildElement() != nullptr
-                                      ? element->getFirstChildElement()->toString (
-                                            juce::XmlElement::TextFormat().singleLine().withoutHeader())
-                                      : element->getStringAttribute ("val"));
+            if (name.isEmpty() || (value != nullptr && hasMixedContent (*value)))
+                continue;
+
+            values.set (name, value != nullptr
+                                  ? value->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader())
+                                  : element->getStringAttribute ("val"));
         }
     }
 

@@ -168,6 +168,20 @@ TEST (SettingsFileBytes, PairsThatAreNotUtf8AreSkippedAndTheRestReadBackAsWritte
         EXPECT_EQ (SettingsFile::decode (claimed.getData(), claimed.getDataSize()).size(), 0) << count;
     }
 
+    // Found by fuzzing: a value in the XML layout whose element mixes text
+    // and elements sent the framework's single-line writer through a null
+    // line break, a crash in any host. Such a value is skipped.
+    const std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>"
+                            "<VALUE name=\"spectrum\" val=\"0\"/>"
+                            "<VALUE name=\"mixed\"><a>text<b><c/></b></a></VALUE>"
+                            "<VALUE name=\"nested\"><a x=\"1\"><b>text</b></a></VALUE>"
+                            "</PROPERTIES>";
+    const auto fromXml = SettingsFile::decode (xml.data(), xml.size());
+    EXPECT_EQ (fromXml.size(), 2);
+    EXPECT_EQ (fromXml["spectrum"], "0");
+    EXPECT_EQ (fromXml["nested"], "<a x=\"1\"><b>text</b></a>");
+    EXPECT_FALSE (fromXml.containsKey ("mixed"));
+
     juce::StringPairArray written (false);
     written.set ("favorites", juce::String::fromUTF8 ("FACTORY/CAF\xc3\x89\nUSER/\xf0\x9f\x8e\xb5\n"));
     written.set ("spectrum", "1");
